@@ -1,0 +1,172 @@
+#include "screen/display.h"
+
+#include <term.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "screen/signals.h"
+
+namespace quenthar {
+
+namespace {
+
+// A lone Escape is delivered after this many milliseconds instead of curses' default second.
+constexpr int kEscapeDelayMs = 25;
+
+std::string terminal_name() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && term[0] != '\0' ? term : "";
+}
+
+// Checks the terminal description before curses mode touches the terminal.
+bool terminal_can_play(std::string& problem) {
+    const std::string name = terminal_name();
+    if (name.empty()) {
+        problem = "quenthar: TERM is not set; set it to your terminal's type (for example xterm)";
+        return false;
+    }
+    int status = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+        problem = "quenthar: unknown terminal type \"" + name + "\"";
+        return false;
+    }
+    const char* cup_string = tigetstr(const_cast<char*>("cup"));
+    const bool addressable = cup_string != nullptr && cup_string != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    if (!addressable) {
+        problem = "quenthar: the terminal \"" + name + "\" cannot move the cursor";
+        return false;
+    }
+    return true;
+}
+
+// Pairs as white on the named colours, so the roles hold whatever numbers the library uses.
+void define_colour_pairs() {
+    if (!has_colors()) return;
+    start_color();
+    constexpr std::array<short, 7> backgrounds{COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN, COLOR_RED,
+                                               COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+    // The bright forms come in the order black, blue, green, cyan, red, magenta, yellow, white.
+    constexpr std::array<short, 8> bright{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                          COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+    for (short pair = 1; pair <= 15; ++pair) {
+        const short background =
+            pair <= 7 ? backgrounds[static_cast<std::size_t>(pair - 1)]
+                      : static_cast<short>(8 + bright[static_cast<std::size_t>(pair - 8)]);
+        if (background >= COLORS) continue;
+        const short foreground = pair == 7 ? COLOR_BLACK : COLOR_WHITE;
+        init_pair(pair, foreground, background);
+    }
+    init_pair(kYellowOnBlack, COLOR_YELLOW, COLOR_BLACK);
+    init_pair(kGreenOnBlack, COLOR_GREEN, COLOR_BLACK);
+}
+
+}  // namespace
+
+Display::Display(SCREEN* screen, const Pauses& pauses) : screen_(screen), pauses_(pauses) {}
+
+std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& problem) {
+    if (!terminal_can_play(problem)) return nullptr;
+    remember_terminal_modes();
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) {
+        problem = "quenthar: cannot start the display on terminal \"" + terminal_name() + "\"";
+        return nullptr;
+    }
+    std::unique_ptr<Display> display(new Display(screen, pauses));
+    set_escdelay(kEscapeDelayMs);
+    raw();  // Ctrl-C and friends reach the game as keys
+    nodelay(stdscr, TRUE);
+    noecho();
+    curs_set(0);
+    nl();
+    define_colour_pairs();
+    if (LINES < kScreenRows || COLS < kScreenCols) {
+        problem = "quenthar: the terminal must be at least " + std::to_string(kScreenCols) +
+                  " x " + std::to_string(kScreenRows) + "; it is " + std::to_string(COLS) +
+                  " x " + std::to_string(LINES);
+        return nullptr;  // the destructor ends curses mode before the caller prints
+    }
+    clear();
+    refresh();
+    resize_term(kScreenRows, kScreenCols);
+    if (!display->create_windows()) {
+        problem = "quenthar: cannot create the game's windows";
+        return nullptr;
+    }
+    savetty();
+    install_signal_handlers();
+    return display;
+}
+
+bool Display::create_windows() {
+    const int top = (LINES - kScreenRows) / 2;
+    const int left = (COLS - kScreenCols) / 2;
+    main_win = newwin(kPlayRows, kScreenCols, top, left);
+    status_win = newwin(kStatusRows, kScreenCols, kPlayRows, 0);
+    manifest_win = newwin(kPlayRows, kScreenCols, top, left);
+    ship_win = newwin(kPlayRows, kScreenCols, top, left);
+    popup_win = newwin(3, 40, 10, 20);
+    for (WINDOW* window : {main_win, status_win, manifest_win, ship_win, popup_win}) {
+        if (window == nullptr) return false;
+        keypad(window, TRUE);  // cursor and function keys arrive as one code everywhere
+    }
+    return true;
+}
+
+Display::~Display() {
+    restore_default_signals();
+    for (WINDOW* window : {popup_win, ship_win, manifest_win, status_win, main_win}) {
+        if (window != nullptr) delwin(window);
+    }
+    endwin();
+    delscreen(screen_);
+}
+
+void Display::pause(int milliseconds) const {
+    if (milliseconds > 0) napms(milliseconds);
+}
+
+void Display::resize_main(int rows) {
+    main_rows_ = rows;
+    if (!too_small_) wresize(main_win, rows, kScreenCols);
+}
+
+void Display::restore_layout() {
+    wresize(main_win, main_rows_, kScreenCols);
+    mvwin(main_win, 0, 0);
+    for (WINDOW* window : {manifest_win, ship_win}) {
+        wresize(window, kPlayRows, kScreenCols);
+        mvwin(window, 0, 0);
+    }
+    wresize(status_win, kStatusRows, kScreenCols);
+    mvwin(status_win, kPlayRows, 0);
+    mvwin(popup_win, 10, 20);
+}
+
+bool Display::handle_resize() {
+    if (LINES < kScreenRows || COLS < kScreenCols) {
+        too_small_ = true;
+        werase(stdscr);
+        mvwaddnstr(stdscr, 0, 0, "Please enlarge the terminal to 80 x 25", COLS);
+        wnoutrefresh(stdscr);
+        doupdate();
+        return false;
+    }
+    too_small_ = false;
+    restore_layout();
+    clearok(curscr, TRUE);
+    for (const auto& draw : screens) draw();
+    doupdate();
+    return true;
+}
+
+ScreenScope::ScreenScope(Display& display, std::function<void()> draw) : display_(display) {
+    display_.screens.push_back(std::move(draw));
+}
+
+ScreenScope::~ScreenScope() { display_.screens.pop_back(); }
+
+}  // namespace quenthar

@@ -1,0 +1,93 @@
+// The curses session: terminal checks, modes, colour pairs and the five windows of the game.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "screen/curses.h"
+
+namespace quenthar {
+
+// The game's two timed waits; the test driver shortens them, the game never does.
+struct Pauses {
+    int popup_ms = 1300;  // a pop-up message stays this long
+    int notice_ms = 750;  // the menu's invalid-command notice
+};
+
+// Colour pairs by role; pair 1 is white on blue whatever numbers the library gives colours.
+enum ColourPair : short {
+    kWhiteOnBlue = 1,
+    kWhiteOnCyan = 3,
+    kWhiteOnRed = 4,
+    kYellowOnBlack = 10,
+    kGreenOnBlack = 11,
+};
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCols = 80;
+inline constexpr int kStatusRows = 3;
+inline constexpr int kPlayRows = kScreenRows - kStatusRows;  // the main window during play
+
+// Thrown by the input functions when the terminal has gone (hangup, closed input).
+struct TerminalLost {};
+
+class Display {
+public:
+    // Starts curses mode on the controlling terminal and creates the windows. On a terminal
+    // that cannot play (unknown, cannot address the cursor, smaller than 80 x 25) returns
+    // nullptr with `problem` set, after leaving the terminal as it was.
+    static std::unique_ptr<Display> open(const Pauses& pauses, std::string& problem);
+    ~Display();  // ends curses mode, so every way out restores the terminal
+
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    WINDOW* main_win = nullptr;
+    WINDOW* status_win = nullptr;
+    WINDOW* manifest_win = nullptr;
+    WINDOW* ship_win = nullptr;
+    WINDOW* popup_win = nullptr;
+
+    const Pauses& pauses() const { return pauses_; }
+    void pause(int milliseconds) const;
+
+    // The main window covers the whole screen (introduction, victory) or the play area.
+    void resize_main(int rows);
+
+    // Called by the input functions on a terminal resize: while the terminal is at least
+    // 80 x 25, lays the windows out again and redraws the current screen whole; while it is
+    // smaller, shows only a request to enlarge it. Returns true when the game can go on.
+    bool handle_resize();
+    bool too_small() const { return too_small_; }
+
+    // The draw functions of the screens now showing, bottom first (see ScreenScope).
+    std::vector<std::function<void()>> screens;
+
+private:
+    Display(SCREEN* screen, const Pauses& pauses);
+    bool create_windows();
+    void restore_layout();
+
+    SCREEN* screen_;
+    Pauses pauses_;
+    int main_rows_ = kPlayRows;
+    bool too_small_ = false;
+};
+
+// Registers how to draw the current screen while it waits for input, so that a terminal
+// resize can show it again whole; unregisters on leaving the screen.
+class ScreenScope {
+public:
+    ScreenScope(Display& display, std::function<void()> draw);
+    ~ScreenScope();
+    ScreenScope(const ScreenScope&) = delete;
+    ScreenScope& operator=(const ScreenScope&) = delete;
+
+private:
+    Display& display_;
+};
+
+}  // namespace quenthar
