@@ -109,7 +109,8 @@ bool Display::create_windows() {
     manifest_win = newwin(kPlayRows, kScreenCols, top, left);
     ship_win = newwin(kPlayRows, kScreenCols, top, left);
     popup_win = newwin(3, 40, 10, 20);
-    for (WINDOW* window : {main_win, status_win, manifest_win, ship_win, popup_win}) {
+    notice_win = newwin(1, kScreenCols, 0, 0);
+    for (WINDOW* window : {main_win, status_win, manifest_win, ship_win, popup_win, notice_win}) {
         if (window == nullptr) return false;
         keypad(window, TRUE);  // cursor and function keys arrive as one code everywhere
     }
@@ -118,7 +119,7 @@ bool Display::create_windows() {
 
 Display::~Display() {
     restore_default_signals();
-    for (WINDOW* window : {popup_win, ship_win, manifest_win, status_win, main_win}) {
+    for (WINDOW* window : {notice_win, popup_win, ship_win, manifest_win, status_win, main_win}) {
         if (window != nullptr) delwin(window);
     }
     endwin();
@@ -144,14 +145,17 @@ void Display::restore_layout() {
     wresize(status_win, kStatusRows, kScreenCols);
     mvwin(status_win, kPlayRows, 0);
     mvwin(popup_win, 10, 20);
+    wresize(notice_win, 1, kScreenCols);
 }
 
 bool Display::handle_resize() {
     if (LINES < kScreenRows || COLS < kScreenCols) {
         too_small_ = true;
         werase(stdscr);
-        mvwaddnstr(stdscr, 0, 0, "Please enlarge the terminal to 80 x 25", COLS);
         wnoutrefresh(stdscr);
+        werase(notice_win);
+        mvwaddnstr(notice_win, 0, 0, "Please enlarge the terminal to 80 x 25", COLS);
+        wnoutrefresh(notice_win);
         doupdate();
         return false;
     }

@@ -50,6 +50,9 @@ public:
     WINDOW* manifest_win = nullptr;
     WINDOW* ship_win = nullptr;
     WINDOW* popup_win = nullptr;
+    // Shows the request to enlarge a terminal that has become too small; keys are read
+    // through it meanwhile, so that no game window is refreshed over the request.
+    WINDOW* notice_win = nullptr;
 
     const Pauses& pauses() const { return pauses_; }
     void pause(int milliseconds) const;

@@ -24,7 +24,9 @@ int read_key(Display& display, WINDOW* window) {
     int interruptions = 0;
     for (;;) {
         errno = 0;
-        const int key = wgetch(window);
+        // The read refreshes the window it reads from: while the terminal is too small that
+        // is the request to enlarge it, not a game window.
+        const int key = wgetch(display.too_small() ? display.notice_win : window);
         if (key == ERR) {
             if (errno == EINTR && ++interruptions < kMaxInterruptions) continue;
             throw TerminalLost{};
