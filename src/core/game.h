@@ -2,6 +2,8 @@
 // the random source and, for the screens, the display.
 #pragma once
 
+#include <functional>
+
 #include "core/game_state.h"
 #include "core/random.h"
 
@@ -18,6 +20,8 @@ struct Game {
     StarChart chart{};  // from the starport where the ship lies
     RandomSource& random;
     Display* display = nullptr;  // set while screens run; rules never touch it
+    // Runs after every command and its end test; the soak checks the state's invariants here.
+    std::function<void(const Game&)> after_command;
 };
 
 }  // namespace quenthar

@@ -39,7 +39,10 @@ void turn_loop(Game& game) {
         port_menu(game);
         dispatch_command(game);
         // Once the game is over (victory, a declined renewal) the end test has had its say.
-        if (!game.state.quit_flag) check_end_conditions(game);
+        if (!game.state.quit_flag)
+            check_end_conditions(game);
+        if (game.after_command)
+            game.after_command(game);
     }
 }
 
@@ -51,19 +54,24 @@ int run_game(Game& game, const Pauses& pauses) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return kExitNoDisplay;
     }
-    game.display = display.get();
+    return run_game_on(game, *display);  // the display's destructor leaves curses mode
+}
+
+int run_game_on(Game& game, Display& display) {
+    game.display = &display;
     game.state.screen_cols = kScreenCols;
     game.state.screen_rows = kScreenRows;
-    if (game.state.phase == 0) game.state.phase = PHASE_NEW_GAME;
+    if (game.state.phase == 0)
+        game.state.phase = PHASE_NEW_GAME;
+    int status = kExitNormal;
     try {
-        ScreenScope status_bar(*display, [&] { draw_status_bar(game); });
+        ScreenScope status_bar(display, [&] { draw_status_bar(game); });
         phase_loop(game);
     } catch (const TerminalLost&) {
-        game.display = nullptr;
-        return kExitTerminalLost;  // the display's destructor leaves curses mode where it can
+        status = kExitTerminalLost;
     }
     game.display = nullptr;
-    return kExitNormal;
+    return status;
 }
 
 }  // namespace quenthar

@@ -15,6 +15,9 @@ inline constexpr int kExitTerminalLost = 2;  // the terminal went away during pl
 // PHASE_PLAYING) goes straight to its turns. Returns the process's exit status.
 int run_game(Game& game, const Pauses& pauses);
 
+// The loops of run_game on a display that is already open.
+int run_game_on(Game& game, Display& display);
+
 // Turns until quit_flag is set: status bar, main window, menu, one command, end test.
 void turn_loop(Game& game);
 
