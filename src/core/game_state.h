@@ -23,8 +23,8 @@ inline constexpr std::int32_t kNoCommodity = -1;
 struct CargoLot {
     std::int32_t commodity = kNoCommodity;
     std::int32_t tons = 0;
-    std::int32_t value = 0;    // credits for the whole lot at `percent`
-    std::int32_t percent = 0;  // 40..400
+    std::int32_t value = 0;        // credits for the whole lot at `percent`
+    std::int32_t percent = 0;      // 40..400
     std::int32_t origin_port = 0;  // bays only: where it was bought
     bool bought_here = false;      // bays only: bought at this starport during this visit
 
@@ -36,7 +36,7 @@ struct GameState {
     float game_time = 0.0f;   // years since the game began
     float lease_time = 0.0f;  // years used on the current lease
     std::int16_t free_bays = 0;
-    float total_distance = 0.0f;  // light-years travelled this game
+    float total_distance = 0.0f;   // light-years travelled this game
     std::int32_t crew_salary = 0;  // credits per year
     std::int16_t roll_range = 0;   // 1..500, drawn once per game
     std::int16_t hull_damage = 0;  // percent, 0..100

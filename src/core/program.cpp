@@ -39,10 +39,8 @@ void turn_loop(Game& game) {
         port_menu(game);
         dispatch_command(game);
         // Once the game is over (victory, a declined renewal) the end test has had its say.
-        if (!game.state.quit_flag)
-            check_end_conditions(game);
-        if (game.after_command)
-            game.after_command(game);
+        if (!game.state.quit_flag) check_end_conditions(game);
+        if (game.after_command) game.after_command(game);
     }
 }
 
@@ -61,8 +59,7 @@ int run_game_on(Game& game, Display& display) {
     game.display = &display;
     game.state.screen_cols = kScreenCols;
     game.state.screen_rows = kScreenRows;
-    if (game.state.phase == 0)
-        game.state.phase = PHASE_NEW_GAME;
+    if (game.state.phase == 0) game.state.phase = PHASE_NEW_GAME;
     int status = kExitNormal;
     try {
         ScreenScope status_bar(display, [&] { draw_status_bar(game); });

@@ -58,8 +58,8 @@ inline constexpr std::array<const char*, 1> trade_class_heading{
 
 // One-letter codes carry a leading blank so that the colons line up.
 inline constexpr std::array<const char*, 6> trade_class_legend{
-    " R: Rich", " P: Poor", " I: Industrial", "NI: Non-industrial", " A: Agricultural",
-    "NA: Non-agricultural",
+    " R: Rich",           " P: Poor",         " I: Industrial",
+    "NI: Non-industrial", " A: Agricultural", "NA: Non-agricultural",
 };
 
 }  // namespace quenthar

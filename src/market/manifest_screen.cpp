@@ -51,8 +51,7 @@ void draw_bay_row(Game& game, WINDOW* window, int row, int bay_index) {
     const int percent_column =
         std::max(kPercentColumn, kPriceColumn + static_cast<int>(price.size()) + 1);
     mvwprintw(window, row, percent_column, "%i", bay.percent);
-    mvwaddstr(window, row, 56,
-              starports[static_cast<std::size_t>(bay.origin_port)].name.data());
+    mvwaddstr(window, row, 56, starports[static_cast<std::size_t>(bay.origin_port)].name.data());
 }
 
 // Draws one page of the manifest (16 filled bays a page) without refreshing.

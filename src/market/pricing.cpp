@@ -15,7 +15,8 @@ std::array<std::int32_t, kTradeClassCount> class_weights_for(std::int32_t class_
 }
 
 std::int32_t percent_for_index(int price_index) {
-    const auto multiplier = static_cast<double>(price_multipliers[static_cast<std::size_t>(price_index)]);
+    const auto multiplier =
+        static_cast<double>(price_multipliers[static_cast<std::size_t>(price_index)]);
     return static_cast<std::int32_t>(std::round(multiplier * 100.0));
 }
 

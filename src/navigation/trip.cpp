@@ -37,7 +37,8 @@ void roll_for_damage(Game& game, float distance) {
     const int roll = roll_below(game.random, state.roll_range);
     if (!hull_hit(state.total_distance, distance, roll)) return;
     const int damage = state.hull_damage + roll_below(game.random, 10) + 1;
-    state.hull_damage = static_cast<std::int16_t>(damage > kMaxHullDamage ? kMaxHullDamage : damage);
+    state.hull_damage =
+        static_cast<std::int16_t>(damage > kMaxHullDamage ? kMaxHullDamage : damage);
 }
 
 }  // namespace

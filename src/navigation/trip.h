@@ -7,10 +7,10 @@
 
 namespace quenthar {
 
-inline constexpr std::int64_t kDockingFee = 50'000;         // credits per trip
-inline constexpr double kFuelPricePerLy = 100'000.0;        // credits per light-year
-inline constexpr double kDamageTestFactor = 0.25;           // scales distance flown this game
-inline constexpr int kMaxHullDamage = 100;                  // percent
+inline constexpr std::int64_t kDockingFee = 50'000;   // credits per trip
+inline constexpr double kFuelPricePerLy = 100'000.0;  // credits per light-year
+inline constexpr double kDamageTestFactor = 0.25;     // scales distance flown this game
+inline constexpr int kMaxHullDamage = 100;            // percent
 
 // c + (c*d + d*((D*0.01)*d)) in extended precision, stored as a float: the engine's rate over
 // the distance plus one light-year, plus a damage term growing with the square of the distance.

@@ -84,9 +84,9 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
     nl();
     define_colour_pairs();
     if (LINES < kScreenRows || COLS < kScreenCols) {
-        problem = "quenthar: the terminal must be at least " + std::to_string(kScreenCols) +
-                  " x " + std::to_string(kScreenRows) + "; it is " + std::to_string(COLS) +
-                  " x " + std::to_string(LINES);
+        problem = "quenthar: the terminal must be at least " + std::to_string(kScreenCols) + " x " +
+                  std::to_string(kScreenRows) + "; it is " + std::to_string(COLS) + " x " +
+                  std::to_string(LINES);
         return nullptr;  // the destructor ends curses mode before the caller prints
     }
     clear();

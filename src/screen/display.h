@@ -35,7 +35,7 @@ inline constexpr int kPlayRows = kScreenRows - kStatusRows;  // the main window 
 struct TerminalLost {};
 
 class Display {
-  public:
+public:
     // Starts curses mode on the controlling terminal and creates the windows. On a terminal
     // that cannot play (unknown, cannot address the cursor, smaller than 80 x 25) returns
     // nullptr with `problem` set, after leaving the terminal as it was.
@@ -72,7 +72,7 @@ class Display {
     // Runs before every key read; the random-play soak uses it to queue the next key.
     std::function<void()> before_key_read;
 
-  private:
+private:
     Display(SCREEN* screen, const Pauses& pauses);
     bool create_windows();
     void restore_layout();
@@ -86,13 +86,13 @@ class Display {
 // Registers how to draw the current screen while it waits for input, so that a terminal
 // resize can show it again whole; unregisters on leaving the screen.
 class ScreenScope {
-  public:
+public:
     ScreenScope(Display& display, std::function<void()> draw);
     ~ScreenScope();
     ScreenScope(const ScreenScope&) = delete;
     ScreenScope& operator=(const ScreenScope&) = delete;
 
-  private:
+private:
     Display& display_;
 };
 

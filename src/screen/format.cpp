@@ -8,8 +8,8 @@ namespace quenthar {
 std::string format_credits(std::int64_t amount, std::string_view separator) {
     // Work on the magnitude as unsigned, so that the most negative amount has one too.
     const bool negative = amount < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(amount)
-                                       : static_cast<std::uint64_t>(amount);
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
     std::string reversed_separator(separator.rbegin(), separator.rend());
     std::string text;
     int digits = 0;

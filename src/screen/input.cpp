@@ -10,32 +10,26 @@ namespace {
 // terminal is not coming back.
 constexpr int kMaxInterruptions = 100;
 
-bool is_enter(int key) {
-    return key == '\n' || key == '\r' || key == KEY_ENTER;
-}
+bool is_enter(int key) { return key == '\n' || key == '\r' || key == KEY_ENTER; }
 
 bool is_erase(int key) {
     return key == KEY_BACKSPACE || key == KEY_LEFT || key == 127 || key == '\b';
 }
 
-bool is_typable(int key) {
-    return key >= 0x20 && key < 0x7f;
-}
+bool is_typable(int key) { return key >= 0x20 && key < 0x7f; }
 
 }  // namespace
 
 int read_key(Display& display, WINDOW* window) {
     int interruptions = 0;
     for (;;) {
-        if (display.before_key_read)
-            display.before_key_read();
+        if (display.before_key_read) display.before_key_read();
         errno = 0;
         // The read refreshes the window it reads from: while the terminal is too small that
         // is the request to enlarge it, not a game window.
         const int key = wgetch(display.too_small() ? display.notice_win : window);
         if (key == ERR) {
-            if (errno == EINTR && ++interruptions < kMaxInterruptions)
-                continue;
+            if (errno == EINTR && ++interruptions < kMaxInterruptions) continue;
             throw TerminalLost{};
         }
         interruptions = 0;
@@ -43,8 +37,7 @@ int read_key(Display& display, WINDOW* window) {
             display.handle_resize();
             continue;
         }
-        if (display.too_small())
-            continue;
+        if (display.too_small()) continue;
         return key;
     }
 }
@@ -63,11 +56,9 @@ std::string read_line(Display& display, WINDOW* window, int max_chars) {
     for (;;) {
         wrefresh(window);
         const int key = read_key(display, window);
-        if (is_enter(key))
-            break;
+        if (is_enter(key)) break;
         if (is_erase(key)) {
-            if (text.empty())
-                continue;
+            if (text.empty()) continue;
             text.pop_back();
             mvwaddch(window, start_row, start_col + static_cast<int>(text.size()), ' ');
             wmove(window, start_row, start_col + static_cast<int>(text.size()));
@@ -83,8 +74,7 @@ std::string read_line(Display& display, WINDOW* window, int max_chars) {
 bool await_yes_no(Display& display, WINDOW* window) {
     for (;;) {
         const int key = read_key(display, window);
-        if (key < 0 || key > 255)
-            continue;  // special keys are no answer
+        if (key < 0 || key > 255) continue;  // special keys are no answer
         switch (key) {
             case 'y':
             case 'Y':

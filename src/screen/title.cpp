@@ -33,11 +33,10 @@ void set_console_title(const char* title) {
     if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return;  // unknown terminal: hands off
     const char* tsl_string = tigetstr(const_cast<char*>("tsl"));
     const char* fsl_string = tigetstr(const_cast<char*>("fsl"));
-    const bool status_line_ok = usable(tsl_string) && usable(fsl_string) &&
-                                 tigetflag(const_cast<char*>("hs")) > 0;
+    const bool status_line_ok =
+        usable(tsl_string) && usable(fsl_string) && tigetflag(const_cast<char*>("hs")) > 0;
     if (status_line_ok) {
-        std::printf("%s%s%s", tiparm(tsl_string, 0), title,
-                    fsl_string);
+        std::printf("%s%s%s", tiparm(tsl_string, 0), title, fsl_string);
     } else if (in_title_family(term)) {
         std::printf("\033]0;%s\007", title);
     }

@@ -11,8 +11,7 @@ namespace {
 
 int count_empty(const auto& lots) {
     int empty = 0;
-    for (const CargoLot& lot : lots)
-        empty += lot.empty() ? 1 : 0;
+    for (const CargoLot& lot : lots) empty += lot.empty() ? 1 : 0;
     return empty;
 }
 
@@ -34,8 +33,7 @@ void check_hold_and_port(const Game& game, std::vector<std::string>& broken) {
         }
     }
     int flagged = 0;
-    for (const CargoLot& bay : game.cargo_bays)
-        flagged += !bay.empty() && bay.bought_here ? 1 : 0;
+    for (const CargoLot& bay : game.cargo_bays) flagged += !bay.empty() && bay.bought_here ? 1 : 0;
     if (flagged > count_empty(game.port_lots)) {
         broken.push_back(std::to_string(flagged) + " bays bought here but only " +
                          std::to_string(count_empty(game.port_lots)) + " empty lots");
@@ -66,8 +64,7 @@ void check_clocks_and_crew(const Game& game, std::vector<std::string>& broken) {
         broken.push_back("lease time " + std::to_string(state.lease_time) + " past game time " +
                          std::to_string(state.game_time));
     }
-    if (state.crew_salary < 1)
-        broken.push_back("salary " + std::to_string(state.crew_salary));
+    if (state.crew_salary < 1) broken.push_back("salary " + std::to_string(state.crew_salary));
     if (state.current_port < 0 || state.current_port >= kStarportCount) {
         broken.push_back("port " + std::to_string(state.current_port));
     }

@@ -29,13 +29,10 @@ void KeyFeeder::plan_typed_number() {
             std::string(kShapes[static_cast<std::size_t>(pick(static_cast<int>(kShapes.size())))]);
     } else {
         const int digits = 1 + pick(10);
-        for (int i = 0; i < digits; ++i)
-            text += static_cast<char>('0' + pick(10));
+        for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + pick(10));
     }
-    for (char c : text)
-        planned_.push_back(static_cast<unsigned char>(c));
-    if (pick(8) == 0)
-        planned_.push_back(KEY_BACKSPACE);
+    for (char c : text) planned_.push_back(static_cast<unsigned char>(c));
+    if (pick(8) == 0) planned_.push_back(KEY_BACKSPACE);
     planned_.push_back('\n');
 }
 
@@ -66,10 +63,8 @@ void KeyFeeder::plan_next() {
 }
 
 bool KeyFeeder::feed_next() {
-    if (fed_ >= budget_)
-        return false;
-    if (planned_.empty())
-        plan_next();
+    if (fed_ >= budget_) return false;
+    if (planned_.empty()) plan_next();
     const int key = planned_.front();
     planned_.pop_front();
     ++fed_;

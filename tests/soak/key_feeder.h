@@ -8,7 +8,7 @@
 namespace quenthar::soak {
 
 class KeyFeeder {
-  public:
+public:
     KeyFeeder(std::uint64_t seed, std::int64_t budget) : random_(seed), budget_(budget) {}
 
     // Queues the next key in curses' input (or resizes the screen and queues the resize).
@@ -17,7 +17,7 @@ class KeyFeeder {
 
     std::int64_t keys_fed() const { return fed_; }
 
-  private:
+private:
     void plan_next();
     void plan_typed_number();
     int pick(int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random_); }

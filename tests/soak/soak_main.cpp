@@ -34,12 +34,9 @@ Options parse_options(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const long long value = std::atoll(argv[i + 1]);
-        if (name == "--keys")
-            options.total_keys = value;
-        if (name == "--keys-per-seed")
-            options.keys_per_seed = value;
-        if (name == "--first-seed")
-            options.first_seed = static_cast<std::uint64_t>(value);
+        if (name == "--keys") options.total_keys = value;
+        if (name == "--keys-per-seed") options.keys_per_seed = value;
+        if (name == "--first-seed") options.first_seed = static_cast<std::uint64_t>(value);
     }
     return options;
 }
@@ -65,8 +62,7 @@ struct Checker {
             engine = game.state.engine;
         }
         auto broken = soak::broken_invariants(game);
-        if (game.state.engine < engine)
-            broken.push_back("engine fell within a game");
+        if (game.state.engine < engine) broken.push_back("engine fell within a game");
         engine = game.state.engine;
         for (const std::string& problem : broken) {
             std::fprintf(report, "seed %llu: %s\n", static_cast<unsigned long long>(seed),
@@ -95,8 +91,7 @@ SeedResult play_seed(std::uint64_t seed, std::int64_t keys) {
             return result;
         }
         display->before_key_read = [&] {
-            if (!feeder.feed_next())
-                throw TerminalLost{};
+            if (!feeder.feed_next()) throw TerminalLost{};
         };
         game.after_command = [&](const Game& played) { checker(played); };
         run_game_on(game, *display);
@@ -120,8 +115,7 @@ int run_soak(const Options& options) {
                          static_cast<long long>(options.keys_per_seed),
                          static_cast<long long>(options.keys_per_seed));
         }
-        if (result.keys == 0)
-            break;
+        if (result.keys == 0) break;
     }
     std::fprintf(report, "soak: %lld keys, %d failing seeds\n", static_cast<long long>(played),
                  failures);
@@ -154,8 +148,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     waitpid(child, &status, 0);
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
     std::fprintf(stderr, "soak: the game process died (signal %d)\n", WTERMSIG(status));
     return 1;
 }
