@@ -1,5 +1,6 @@
 #include "screen/display.h"
 
+#include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -63,6 +64,19 @@ void define_colour_pairs() {
     init_pair(kGreenOnBlack, COLOR_GREEN, COLOR_BLACK);
 }
 
+// The terminal's size as it really is; curses may have been told otherwise by LINES and
+// COLUMNS in the environment.
+void real_terminal_size(int& rows, int& cols) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows = size.ws_row;
+        cols = size.ws_col;
+        return;
+    }
+    rows = LINES;
+    cols = COLS;
+}
+
 }  // namespace
 
 Display::Display(SCREEN* screen, const Pauses& pauses) : screen_(screen), pauses_(pauses) {}
@@ -83,10 +97,13 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
     curs_set(0);
     nl();
     define_colour_pairs();
-    if (LINES < kScreenRows || COLS < kScreenCols) {
+    int rows = 0;
+    int cols = 0;
+    real_terminal_size(rows, cols);
+    if (rows < kScreenRows || cols < kScreenCols) {
         problem = "quenthar: the terminal must be at least " + std::to_string(kScreenCols) + " x " +
-                  std::to_string(kScreenRows) + "; it is " + std::to_string(COLS) + " x " +
-                  std::to_string(LINES);
+                  std::to_string(kScreenRows) + "; it is " + std::to_string(cols) + " x " +
+                  std::to_string(rows);
         return nullptr;  // the destructor ends curses mode before the caller prints
     }
     clear();
@@ -114,6 +131,9 @@ bool Display::create_windows() {
         if (window == nullptr) return false;
         keypad(window, TRUE);  // cursor and function keys arrive as one code everywhere
     }
+    // Nothing is typed in the status bar: refreshing it need not move the (hidden) cursor there
+    // and back at every turn.
+    leaveok(status_win, TRUE);
     return true;
 }
 
