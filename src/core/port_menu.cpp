@@ -121,7 +121,9 @@ void dispatch_command(Game& game) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
     flushinp();  // keys typed during a pop-up or notice are not commands
-    keypad(window, TRUE);
+    // keypad() sends the keypad-transmit sequence even when the mode is on already: a menu
+    // turn would carry those bytes every time.
+    if (!is_keypad(window)) keypad(window, TRUE);
     raw();
     int key = 0;
     {
