@@ -13,7 +13,8 @@ namespace {
 constexpr int kResizeMarker = -2;
 
 constexpr std::string_view kCommands = "bBsSlLmMtTiIuUrR";
-constexpr std::string_view kAnswers = "yYnNqQ";
+// Mostly yes and no: "q" quits at the menu, and short games reach few of the later screens.
+constexpr std::string_view kAnswers = "yYnNyYnNyYnNq";
 constexpr std::array<int, 10> kSpecialKeys{KEY_UP,   KEY_DOWN,     KEY_LEFT, KEY_RIGHT,
                                            KEY_HOME, KEY_NPAGE,    KEY_F(1), KEY_F(12),
                                            KEY_DC,   KEY_BACKSPACE};
@@ -56,7 +57,7 @@ void KeyFeeder::plan_next() {
     } else if (kind < 93) {
         planned_.push_back(kResizeMarker);
     } else if (kind < 94) {
-        planned_.push_back(pick(4) == 0 ? 'q' : 'Q');  // quitting ends this game's run
+        planned_.push_back(pick(10) == 0 ? 'Q' : '\t');  // quitting ends this game's run
     } else {
         planned_.push_back(pick(256));  // any byte at all
     }

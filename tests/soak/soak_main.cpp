@@ -46,6 +46,8 @@ FILE* report = stderr;
 
 struct SeedResult {
     std::int64_t keys = 0;
+    std::int64_t commands = 0;
+    std::int64_t games = 0;
     bool failed = false;
 };
 
@@ -55,8 +57,10 @@ struct Checker {
     std::int32_t games_played = -1;
     std::int16_t engine = 0;
     bool failed = false;
+    std::int64_t commands = 0;
 
     void operator()(const Game& game) {
+        ++commands;
         if (game.state.games_played != games_played) {
             games_played = game.state.games_played;
             engine = game.state.engine;
@@ -93,20 +97,27 @@ SeedResult play_seed(std::uint64_t seed, std::int64_t keys) {
         display->before_key_read = [&] {
             if (!feeder.feed_next()) throw TerminalLost{};
         };
+        checker.games_played = -1;  // a new game object: the engine starts again from 0
+        ++result.games;
         game.after_command = [&](const Game& played) { checker(played); };
         run_game_on(game, *display);
     }
     result.keys = feeder.keys_fed();
+    result.commands = checker.commands;
     result.failed = checker.failed;
     return result;
 }
 
 int run_soak(const Options& options) {
     std::int64_t played = 0;
+    std::int64_t commands = 0;
+    std::int64_t games = 0;
     int failures = 0;
     for (std::uint64_t seed = options.first_seed; played < options.total_keys; ++seed) {
         const SeedResult result = play_seed(seed, options.keys_per_seed);
         played += result.keys;
+        commands += result.commands;
+        games += result.games;
         if (result.failed) {
             ++failures;
             std::fprintf(report,
@@ -117,8 +128,9 @@ int run_soak(const Options& options) {
         }
         if (result.keys == 0) break;
     }
-    std::fprintf(report, "soak: %lld keys, %d failing seeds\n", static_cast<long long>(played),
-                 failures);
+    std::fprintf(report, "soak: %lld keys, %lld commands, %lld games, %d failing seeds\n",
+                 static_cast<long long>(played), static_cast<long long>(commands),
+                 static_cast<long long>(games), failures);
     return failures == 0 ? 0 : 1;
 }
 
