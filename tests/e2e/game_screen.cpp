@@ -1,0 +1,117 @@
+#include "game_screen.h"
+
+namespace quenthar::e2e {
+
+namespace {
+
+std::string describe(const Cell& cell) {
+    std::string text = "'" + cell.text + "'";
+    if (cell.bold) text += " bold";
+    if (cell.reverse) text += " reverse";
+    if (cell.blink) text += " blink";
+    return text + " " + cell.foreground.describe() + " on " + cell.background.describe();
+}
+
+bool looks_like(const Cell& cell, const Look& look) {
+    return cell.bold == look.bold && cell.reverse == look.reverse && cell.blink == look.blink &&
+           cell.foreground == look.foreground && cell.background == look.background;
+}
+
+std::string describe(const Look& look) {
+    Cell cell;
+    cell.text = "*";
+    cell.bold = look.bold;
+    cell.reverse = look.reverse;
+    cell.blink = look.blink;
+    cell.foreground = look.foreground;
+    cell.background = look.background;
+    return describe(cell);
+}
+
+}  // namespace
+
+LaunchOptions prepared_game(const std::vector<std::string>& options) {
+    std::vector<std::string> argv{QUENTHAR_TEST_DRIVER};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return LaunchOptions(std::move(argv));
+}
+
+testing::AssertionResult shows_text(const Terminal& terminal, int row, int col,
+                                    std::string_view text) {
+    if (terminal.shows_at(row, col, text)) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "expected \"" << text << "\" at (" << row << ", " << col << ")\n"
+           << terminal.dump();
+}
+
+testing::AssertionResult shows_text(const Terminal& terminal, int row, int col,
+                                    std::string_view text, const Look& look) {
+    testing::AssertionResult result = shows_text(terminal, row, col, text);
+    if (!result) return result;
+    std::size_t covered = 0;
+    for (int column = col; covered < text.size(); ++column) {
+        const Cell cell = terminal.cell(row, column);
+        covered += cell.text.size();
+        if (!looks_like(cell, look)) {
+            return testing::AssertionFailure()
+                   << "cell (" << row << ", " << column << ") of \"" << text << "\" is "
+                   << describe(cell) << ", expected " << describe(look);
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult blank(const Terminal& terminal, int row, int first, int last) {
+    for (int column = first; column <= last; ++column) {
+        if (terminal.cell(row, column).text != " ") {
+            return testing::AssertionFailure()
+                   << "cell (" << row << ", " << column << ") is not blank\n"
+                   << terminal.dump();
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult await_prompt(Terminal& terminal, int row, int col, std::string_view text,
+                                      milliseconds timeout) {
+    const bool ready = terminal.wait_until(
+        [&] { return terminal.shows_at(row, col, text) && terminal.reading_input(); }, timeout,
+        milliseconds{2});
+    terminal.catch_up();
+    if (ready) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "no \"" << text << "\" at (" << row << ", " << col << ") with the program waiting "
+           << "for a key" << (terminal.running() ? "" : " (it has ended)") << "\n"
+           << terminal.dump() << "stderr: " << terminal.error_output();
+}
+
+testing::AssertionResult await_menu(Terminal& terminal, std::string_view port) {
+    const std::string title = "[Welcome to " + std::string(port) + "]";
+    // The menu stands whole once its title and last entry are there and whatever was drawn
+    // over it (the invalid-command notice on row 3, a pop-up from row 10, column 20) is gone.
+    auto drawn = [&] {
+        return terminal.shows_at(0, 27, title) && terminal.shows_at(14, 28, "uit") &&
+               terminal.text(3, 20, 30) == std::string(30, ' ') &&
+               terminal.cell(10, 20).text == " " && terminal.cell(11, 20).text == " ";
+    };
+    const bool ready = terminal.wait_until([&] { return drawn() && terminal.reading_input(); },
+                                           kDefaultTimeout, milliseconds{2});
+    terminal.catch_up();
+    if (ready) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "no menu of " << port << " waiting for a command"
+           << (terminal.running() ? "" : " (the program has ended)") << "\n"
+           << terminal.dump() << "stderr: " << terminal.error_output();
+}
+
+testing::AssertionResult quit_from_menu(Terminal& terminal) {
+    terminal.send("q");
+    const std::optional<int> status = terminal.wait_for_exit();
+    if (status == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << (status.has_value() ? "exit status " + std::to_string(*status) : "still running")
+           << "\n"
+           << terminal.dump() << "stderr: " << terminal.error_output();
+}
+
+}  // namespace quenthar::e2e
