@@ -29,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 constexpr milliseconds kExitCheckInterval{20};
 // How often a wait looks at the system call the child sleeps in.
 constexpr milliseconds kSyscallCheckInterval{2};
+// Without that system call, this long without output stands for a child that waits.
+constexpr milliseconds kQuietInsteadOfSyscall{150};
 
 std::string utf8(std::uint32_t code) {
     std::string bytes;
@@ -324,6 +326,7 @@ void Terminal::read_terminal() {
         if (got > 0) {
             pending_.append(buffer, static_cast<std::size_t>(got));
             output_.append(buffer, static_cast<std::size_t>(got));
+            last_output_ = Clock::now();
             continue;
         }
         if (got < 0 && errno == EINTR) continue;
@@ -403,11 +406,14 @@ std::optional<std::vector<long long>> Terminal::blocking_call() const {
     // runs. Reading this needs only the rights a parent has over its child.
     if (!running()) return std::nullopt;
     std::FILE* file = std::fopen(("/proc/" + std::to_string(pid_) + "/syscall").c_str(), "r");
-    if (file == nullptr) return std::nullopt;
     char line[512] = {};
-    const bool got = std::fgets(line, sizeof line, file) != nullptr;
-    std::fclose(file);
-    if (!got || std::strncmp(line, "running", 7) == 0) return std::nullopt;
+    const bool got = file != nullptr && std::fgets(line, sizeof line, file) != nullptr;
+    if (file != nullptr) std::fclose(file);
+    if (!got) {
+        syscall_known_ = !running();  // a child that has just gone leaves no file behind
+        return std::nullopt;
+    }
+    if (std::strncmp(line, "running", 7) == 0) return std::nullopt;
     std::vector<long long> numbers;
     char* position = line;
     for (;;) {
@@ -421,8 +427,13 @@ std::optional<std::vector<long long>> Terminal::blocking_call() const {
     return numbers;
 }
 
+bool Terminal::quiet_for_a_while() const {
+    return running() && Clock::now() - last_output_ >= kQuietInsteadOfSyscall;
+}
+
 bool Terminal::reading_input() const {
     const auto call = blocking_call();
+    if (!syscall_known_) return quiet_for_a_while();
     if (!call.has_value()) return false;
     const long long number = (*call)[0];
     if (number == SYS_read) return call->size() > 1 && (*call)[1] == STDIN_FILENO;
@@ -433,6 +444,7 @@ bool Terminal::reading_input() const {
 
 bool Terminal::pausing() const {
     const auto call = blocking_call();
+    if (!syscall_known_) return quiet_for_a_while();
     return call.has_value() && ((*call)[0] == SYS_nanosleep || (*call)[0] == SYS_clock_nanosleep);
 }
 

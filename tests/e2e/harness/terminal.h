@@ -135,12 +135,15 @@ public:
     // --- Input ---
     void send(std::string_view bytes);
 
-    // --- What the child is doing, from /proc ---
+    // --- What the child is doing, from the system call it sleeps in (/proc/PID/syscall) ---
     // Blocked reading its terminal: a key sent now reaches the read it waits in, and nothing
     // the program does before (such as discarding typed-ahead keys) can drop it.
     bool reading_input() const;
     // Asleep in a timed pause (a pop-up or a notice).
     bool pausing() const;
+    // Where the system doesn't tell (no /proc/PID/syscall, or not for us), both of the above
+    // fall back to the child having written nothing for a while: good for a screen waiting
+    // for a key or a long pause, but no longer exact.
 
     // --- Waiting; each returns false (or nullopt) once `timeout` has passed ---
     // The condition is tried after every escape sequence the child writes, so a screen that is
@@ -181,6 +184,7 @@ private:
     void read_stderr();
     void reap();
     std::optional<std::vector<long long>> blocking_call() const;
+    bool quiet_for_a_while() const;
 
     friend struct EmulatorEvents;
 
@@ -198,6 +202,8 @@ private:
     bool cursor_visible_ = true;
     bool alternate_screen_ = false;
     bool screen_changed_ = true;
+    mutable bool syscall_known_ = true;  // cleared when /proc/PID/syscall can't be read
+    std::chrono::steady_clock::time_point last_output_ = std::chrono::steady_clock::now();
     std::string pending_;  // read from the child, not yet fed to the emulator
     std::string output_;
     std::string stderr_;
