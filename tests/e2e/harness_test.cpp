@@ -42,6 +42,35 @@ TEST(Harness, CountsColumnsNotBytesAcrossLineDrawing) {
     EXPECT_TRUE(terminal.shows_at(0, 2, "┐ok"));
 }
 
+// Curses repeats a character with REP (CSI n b) where the terminal offers it.
+struct RepeatCase {
+    const char* name;
+    const char* output;
+    std::vector<std::string> rows;
+};
+
+class HarnessRepeat : public testing::TestWithParam<RepeatCase> {};
+
+TEST_P(HarnessRepeat, PlacesTheCopiesAndWhatFollowsAsAnXtermWould) {
+    LaunchOptions options = shell(std::string("printf '") + GetParam().output + "'");
+    options.rows = 3;
+    options.cols = 10;
+    Terminal terminal(options);
+    ASSERT_EQ(terminal.wait_for_exit(), 0);
+    for (std::size_t row = 0; row < GetParam().rows.size(); ++row) {
+        EXPECT_EQ(terminal.row_text(static_cast<int>(row)), GetParam().rows[row]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HarnessRepeat,
+    testing::Values(RepeatCase{"ShortOfTheMargin", R"(ab\033[7bc)", {"abbbbbbbbc", "          "}},
+                    RepeatCase{"UpToTheMargin", R"(ab\033[8bc)", {"abbbbbbbbb", "c         "}},
+                    RepeatCase{
+                        "LineDrawing", R"(\033(0lq\033[7bk\033(B!)", {"┌────────┐", "!         "}},
+                    RepeatCase{"WithoutCount", R"(xy\033[bz)", {"xyyz      ", "          "}}),
+    [](const testing::TestParamInfo<RepeatCase>& test) { return test.param.name; });
+
 TEST(Harness, StopsAtTheFirstScreenThatMeetsTheCondition) {
     // Both screens arrive in one write; the first must still be seen, and stay until the next
     // wait brings the screen up to date.

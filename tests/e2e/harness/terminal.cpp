@@ -117,7 +117,29 @@ void write_all(int fd, const char* bytes, std::size_t length) {
     }
 }
 
+// The rest of an escape sequence has yet to come: a lone ESC, or a control sequence without
+// its final byte.
+bool unfinished_escape(std::string_view piece) {
+    if (piece == "\x1b") return true;
+    if (piece.size() < 2 || piece[0] != '\x1b' || piece[1] != '[') return false;
+    return std::none_of(piece.begin() + 2, piece.end(),
+                        [](char byte) { return byte >= 0x40 && byte <= 0x7e; });
+}
+
 }  // namespace
+
+std::optional<Terminal::Repeat> Terminal::repeat_at_start(std::string_view piece) {
+    // CSI Ps b: repeat the character before it Ps times (once without a number).
+    if (piece.size() < 3 || piece[0] != '\x1b' || piece[1] != '[') return std::nullopt;
+    std::size_t at = 2;
+    int count = 0;
+    while (at < piece.size() && piece[at] >= '0' && piece[at] <= '9') {
+        count = std::min(count * 10 + (piece[at] - '0'), 100'000);
+        ++at;
+    }
+    if (at >= piece.size() || piece[at] != 'b') return std::nullopt;
+    return Repeat{std::max(count, 1), at + 1};
+}
 
 std::string Colour::describe() const {
     static constexpr const char* kNames[] = {"black", "red",     "green", "yellow",
@@ -298,25 +320,46 @@ void Terminal::send(std::string_view bytes) {
     if (master_open_) write_all(master_fd_, bytes.data(), bytes.size());
 }
 
+void Terminal::write_to_emulator(std::string_view piece) {
+    const std::optional<Repeat> repeat = repeat_at_start(piece);
+    if (!repeat.has_value()) {
+        vterm_input_write(vterm_, piece.data(), piece.size());
+        return;
+    }
+    // libvterm 0.1.4 leaves the cursor waiting to wrap after a repeat that ends short of the
+    // right margin, so the next character would land on the next row. A real terminal puts
+    // it after the last copy: placing the cursor there again clears the false wrap.
+    VTermPos before{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &before);
+    vterm_input_write(vterm_, piece.data(), repeat->length);
+    const int after = before.col + repeat->count;
+    if (after < cols_) {
+        const std::string place =
+            "\x1b[" + std::to_string(before.row + 1) + ";" + std::to_string(after + 1) + "H";
+        vterm_input_write(vterm_, place.data(), place.size());
+    }
+    vterm_input_write(vterm_, piece.data() + repeat->length, piece.size() - repeat->length);
+}
+
 bool Terminal::feed_pending(const std::function<bool()>& condition) {
     // Escape sequences are the seams between one drawing step and the next, so the condition
     // is tried before each of them: no state the child showed is skipped over.
     std::size_t start = 0;
-    while (start < pending_.size()) {
+    bool satisfied = false;
+    while (start < pending_.size() && !satisfied) {
         std::size_t end = pending_.find('\x1b', start + 1);
         if (end == std::string::npos) end = pending_.size();
-        vterm_input_write(vterm_, pending_.data() + start, end - start);
+        const std::string_view piece(pending_.data() + start, end - start);
+        if (end == pending_.size() && master_open_ && unfinished_escape(piece)) break;
+        write_to_emulator(piece);
         start = end;
         if (condition && screen_changed_) {
             screen_changed_ = false;
-            if (condition()) {
-                pending_.erase(0, start);
-                return true;
-            }
+            satisfied = condition();
         }
     }
-    pending_.clear();
-    return false;
+    pending_.erase(0, start);
+    return satisfied;
 }
 
 void Terminal::read_terminal() {

@@ -180,6 +180,12 @@ private:
     // rest is held back for the next wait. Returns whether the condition held.
     bool pump(milliseconds wait, const std::function<bool()>& condition);
     bool feed_pending(const std::function<bool()>& condition);
+    struct Repeat {
+        int count;
+        std::size_t length;  // of the escape sequence
+    };
+    static std::optional<Repeat> repeat_at_start(std::string_view piece);
+    void write_to_emulator(std::string_view piece);
     void read_terminal();
     void read_stderr();
     void reap();
