@@ -32,6 +32,32 @@ INSTANTIATE_TEST_SUITE_P(Hulls, MenuWithDamage,
                          testing::Values(DamageCase{0, false}, DamageCase{1, true},
                                          DamageCase{100, true}));
 
+// Line drawing comes out as Unicode in a UTF-8 locale and through the terminal's line-drawing
+// character set elsewhere; the frames look the same either way.
+class MenuInLocale : public testing::TestWithParam<const char*> {};
+
+TEST_P(MenuInLocale, FramesTheMenuAndTheStatusBar) {
+    LaunchOptions options = prepared_game();
+    options.environment["LC_ALL"] = GetParam();
+    Terminal terminal(options);
+    ASSERT_TRUE(await_menu(terminal));
+    EXPECT_TRUE(shows_text(terminal, 0, 0, "┌──", kPlain));
+    EXPECT_TRUE(shows_text(terminal, 0, 77, "──┐", kPlain));
+    EXPECT_TRUE(shows_text(terminal, 11, 0, "│", kPlain));
+    EXPECT_TRUE(shows_text(terminal, 11, 79, "│", kPlain));
+    EXPECT_TRUE(shows_text(terminal, 21, 0, "└──", kPlain));
+    EXPECT_TRUE(shows_text(terminal, 21, 77, "──┘", kPlain));
+    EXPECT_TRUE(shows_text(terminal, 22, 0, "┌──", kGreenTitle));
+    EXPECT_TRUE(shows_text(terminal, 22, 77, "──┐", kGreenTitle));
+    EXPECT_TRUE(shows_text(terminal, 23, 0, "│Account: 2,000,000 cr."));
+    EXPECT_TRUE(shows_text(terminal, 23, 79, "│", kGreenTitle));
+    EXPECT_TRUE(shows_text(terminal, 24, 0, "└──", kGreenTitle));
+    EXPECT_TRUE(shows_text(terminal, 24, 77, "──┘", kGreenTitle));
+    EXPECT_TRUE(quit_from_menu(terminal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, MenuInLocale, testing::Values("C.UTF-8", "C"));
+
 struct InvalidKey {
     const char* name;
     std::string_view bytes;
