@@ -41,6 +41,9 @@ Options parse_options(int argc, char** argv) {
     return options;
 }
 
+// A long soak says how far it has come every so many keys.
+constexpr std::int64_t kProgressEvery = 500'000;
+
 // Reports go to the terminal the soak was started from, not to the game's pseudo-terminal.
 FILE* report = stderr;
 
@@ -127,6 +130,12 @@ int run_soak(const Options& options) {
                          static_cast<long long>(options.keys_per_seed));
         }
         if (result.keys == 0) break;
+        if (options.total_keys > kProgressEvery &&
+            played / kProgressEvery != (played - result.keys) / kProgressEvery) {
+            std::fprintf(report, "soak: %lld of %lld keys, %d failing seeds so far\n",
+                         static_cast<long long>(played), static_cast<long long>(options.total_keys),
+                         failures);
+        }
     }
     std::fprintf(report, "soak: %lld keys, %lld commands, %lld games, %d failing seeds\n",
                  static_cast<long long>(played), static_cast<long long>(commands),
