@@ -235,6 +235,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Account: 100,000,000 cr.", "600 tons", "Infinidrive"}),
     ByName{});
 
+TEST(Shipyard, PurchaseThatUsesUpTheLeaseBringsUpTheLeaseScreen) {
+    Terminal terminal(prepared_game({"--lease-time", "1.99", "--credits", "4000000"}));
+    ASSERT_TRUE(await_menu(terminal));
+    ASSERT_TRUE(open_shipyard(terminal));
+    terminal.send("2");
+    ASSERT_TRUE(terminal.wait_for_text_at(11, 21, "Your ship has been upgraded"))
+        << terminal.dump();
+    ASSERT_TRUE(await_prompt(terminal, 10, 20, "Renew your lease? (Y/N)"));
+    EXPECT_TRUE(shows_text(terminal, 1, 25, "Your lease has expired", kBoldOnBlue));
+    terminal.send("y");
+    ASSERT_TRUE(await_menu(terminal));
+    EXPECT_TRUE(shows_text(terminal, 23, 1, "Account: 500,000 cr."));
+    EXPECT_TRUE(quit_from_menu(terminal));
+}
+
 struct UpgradeRefusalCase {
     const char* name;
     const char* engine;
