@@ -1,5 +1,6 @@
 // The terminal harness itself, on small shell programs whose output is known byte for byte.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "terminal.h"
 
@@ -139,6 +140,44 @@ TEST(Harness, SetsTheChosenEnvironment) {
     Terminal terminal(options);
     ASSERT_EQ(terminal.wait_for_exit(), 0);
     EXPECT_TRUE(terminal.shows("[xterm-256color] [C] [unset] [unset]")) << terminal.dump();
+}
+
+TEST(Harness, HangingUpSendsSighupToAProgramOnItsControllingTerminal) {
+    Terminal terminal(shell("read line"));
+    ASSERT_TRUE(terminal.wait_for_reading_input());
+    terminal.hang_up();
+    EXPECT_EQ(terminal.wait_for_exit(), 128 + SIGHUP);
+}
+
+TEST(Harness, WithoutAControllingTerminalAHangupIsTheEndOfInput) {
+    LaunchOptions options = shell("read line; echo \"read ended $?\" >&2");
+    options.controlling_terminal = false;
+    Terminal terminal(options);
+    ASSERT_TRUE(terminal.wait_for_reading_input());
+    terminal.hang_up();
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_EQ(terminal.error_lines(), std::vector<std::string>{"read ended 1"});
+}
+
+TEST(Harness, ReadsTheTerminalModesAsFoundAndAsSet) {
+    Terminal terminal(shell("stty raw -echo; echo set; read line"));
+    ASSERT_TRUE(terminal.wait_for_text("set"));
+    EXPECT_EQ(terminal.initial_settings().c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
+    const std::optional<termios> now = terminal.settings();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->c_lflag & (ICANON | ECHO), 0u);
+    terminal.hang_up();
+    EXPECT_FALSE(terminal.settings().has_value());
+}
+
+TEST(Harness, CountsTheCpuTimeOfTheProgram) {
+    Terminal terminal(shell("while :; do :; done"));
+    ASSERT_TRUE(terminal.wait_until([&] { return terminal.cpu_time() >= milliseconds{50}; },
+                                    kDefaultTimeout, milliseconds{10}));
+    const auto while_running = terminal.cpu_time();
+    terminal.send_signal(SIGTERM);
+    EXPECT_EQ(terminal.wait_for_exit(), 128 + SIGTERM);
+    EXPECT_GE(terminal.cpu_time(), while_running);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -216,15 +220,31 @@ Terminal::Terminal(const LaunchOptions& options) : rows_(options.rows), cols_(op
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);
-    pid_ = forkpty(&master_fd_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    // forkpty(3) spelt out, to read the terminal's modes before the child can change them and
+    // to give the child its terminal without making it the controlling one when asked.
+    int slave_fd = -1;
+    if (openpty(&master_fd_, &slave_fd, nullptr, nullptr, &size) != 0) {
+        throw std::runtime_error("openpty failed");
+    }
+    tcgetattr(slave_fd, &initial_settings_);
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+        close(master_fd_);
+        if (options.controlling_terminal) {
+            if (login_tty(slave_fd) != 0) _exit(127);
+        } else {
+            setsid();
+            for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(slave_fd, fd);
+            if (slave_fd > STDERR_FILENO) close(slave_fd);
+        }
         dup2(stderr_pipe[1], STDERR_FILENO);
         execve(argv[0], argv.data(), envp.data());
         const char message[] = "exec failed\n";
         [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
         _exit(127);
     }
+    close(slave_fd);
     close(stderr_pipe[1]);
     stderr_fd_ = stderr_pipe[0];
     fcntl(master_fd_, F_SETFD, FD_CLOEXEC);  // later children must not hold this terminal
@@ -396,9 +416,14 @@ void Terminal::read_stderr() {
 void Terminal::reap() {
     if (!running()) return;
     int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    rusage usage{};
+    const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
     if (done != pid_) return;
     exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const auto microseconds_of = [](const timeval& time) {
+        return std::chrono::seconds{time.tv_sec} + std::chrono::microseconds{time.tv_usec};
+    };
+    final_cpu_time_ = microseconds_of(usage.ru_utime) + microseconds_of(usage.ru_stime);
     if (exit_fd_ >= 0) {
         close(exit_fd_);
         exit_fd_ = -1;
@@ -537,6 +562,42 @@ std::optional<int> Terminal::wait_for_exit(milliseconds timeout) {
     }
     feed_pending(nullptr);
     return exit_status_;
+}
+
+void Terminal::hang_up() {
+    if (master_fd_ < 0) return;
+    close(master_fd_);
+    master_fd_ = -1;
+    master_open_ = false;
+}
+
+void Terminal::send_signal(int signal_number) {
+    if (running()) kill(pid_, signal_number);
+}
+
+std::optional<termios> Terminal::settings() const {
+    // On Linux the master side answers with the modes of the side the program holds.
+    termios modes{};
+    if (master_fd_ < 0 || tcgetattr(master_fd_, &modes) != 0) return std::nullopt;
+    return modes;
+}
+
+std::chrono::microseconds Terminal::cpu_time() const {
+    if (final_cpu_time_.has_value()) return *final_cpu_time_;
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    // Fields 14 and 15, utime and stime, counted after the ")" that closes the name (field 2).
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) throw std::runtime_error("cannot read the child's CPU time");
+    std::istringstream fields(line.substr(name_end + 1));
+    std::string field;
+    for (int number = 3; number < 14; ++number) fields >> field;
+    long long user_ticks = 0;
+    long long system_ticks = 0;
+    fields >> user_ticks >> system_ticks;
+    const long long ticks_per_second = sysconf(_SC_CLK_TCK);
+    return std::chrono::microseconds{(user_ticks + system_ticks) * 1'000'000 / ticks_per_second};
 }
 
 void Terminal::resize(int rows, int cols) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
@@ -102,6 +103,10 @@ struct LaunchOptions {
     // Before these apply, TERM is xterm-256color, LANG is C.UTF-8, and LC_*, LINES and COLUMNS
     // are removed, so that the test's surroundings do not leak into the screen.
     std::map<std::string, std::optional<std::string>> environment;
+    // When false the program gets the terminal as its input and output but not as its
+    // controlling terminal (as under setsid(1)): a hangup then sends it no SIGHUP, and it
+    // learns that the terminal has gone only from its reads.
+    bool controlling_terminal = true;
 };
 
 // The child runs from construction until it exits or the Terminal is destroyed (which kills
@@ -134,6 +139,19 @@ public:
 
     // --- Input ---
     void send(std::string_view bytes);
+
+    // --- The terminal and the process from outside ---
+    // Closes the terminal's master side, as a terminal window closing or an SSH connection
+    // dropping: the child's terminal is hung up. Nothing is sent or read after this.
+    void hang_up();
+    void send_signal(int signal_number);
+    // The terminal's modes (what `stty -g` shows from inside), as the program found them
+    // before it started, and now; nullopt once hung up.
+    const termios& initial_settings() const { return initial_settings_; }
+    std::optional<termios> settings() const;
+    // User plus system CPU time the child has used so far: from /proc/PID/stat while it has
+    // not been reaped (in clock ticks, rounded down), then its exact total from wait4.
+    std::chrono::microseconds cpu_time() const;
 
     // --- What the child is doing, from the system call it sleeps in (/proc/PID/syscall) ---
     // Blocked reading its terminal: a key sent now reaches the read it waits in, and nothing
@@ -202,6 +220,8 @@ private:
     int exit_fd_ = -1;  // a pidfd that becomes readable when the child exits
     bool master_open_ = true;
     std::optional<int> exit_status_;
+    std::optional<std::chrono::microseconds> final_cpu_time_;  // from wait4, once reaped
+    termios initial_settings_{};
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
     Position cursor_;
