@@ -1,5 +1,6 @@
 #include "screen/display.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
@@ -115,6 +116,11 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
     }
     savetty();
     install_signal_handlers();
+    // Resizes reach curses only while the game waits for a key (see read_key).
+    sigset_t resize_signal;
+    sigemptyset(&resize_signal);
+    sigaddset(&resize_signal, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &resize_signal, nullptr);
     return display;
 }
 
@@ -139,6 +145,10 @@ bool Display::create_windows() {
 
 Display::~Display() {
     restore_default_signals();
+    sigset_t resize_signal;
+    sigemptyset(&resize_signal);
+    sigaddset(&resize_signal, SIGWINCH);
+    sigprocmask(SIG_UNBLOCK, &resize_signal, nullptr);
     for (WINDOW* window : {notice_win, popup_win, ship_win, manifest_win, status_win, main_win}) {
         if (window != nullptr) delwin(window);
     }

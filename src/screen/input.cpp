@@ -1,5 +1,9 @@
 #include "screen/input.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 namespace quenthar {
@@ -18,19 +22,46 @@ bool is_erase(int key) {
 
 bool is_typable(int key) { return key >= 0x20 && key < 0x7f; }
 
+// Sleeps until the terminal has input (or has gone) or a signal comes. Resizes are held back
+// everywhere else (see Display::open) and let in only during this wait, so one that comes
+// while the game is busy is not lost in the moment before it blocks. False for a signal.
+bool wait_for_input() {
+    sigset_t during_wait;
+    sigprocmask(SIG_SETMASK, nullptr, &during_wait);
+    sigdelset(&during_wait, SIGWINCH);
+    pollfd input{STDIN_FILENO, POLLIN, 0};  // Display::open starts curses on standard input
+    const int ready = ppoll(&input, 1, nullptr, &during_wait);
+    if (ready < 0 && errno != EINTR) throw TerminalLost{};
+    return ready > 0;
+}
+
+// A key curses already holds (typed ahead, or KEY_RESIZE for a resize it has been told of),
+// or ERR when there is none; never waits.
+int key_at_hand(WINDOW* window) {
+    nodelay(window, TRUE);
+    const int key = wgetch(window);
+    nodelay(window, FALSE);
+    return key;
+}
+
 }  // namespace
 
 int read_key(Display& display, WINDOW* window) {
     int interruptions = 0;
     for (;;) {
         if (display.before_key_read) display.before_key_read();
-        errno = 0;
         // The read refreshes the window it reads from: while the terminal is too small that
         // is the request to enlarge it, not a game window.
-        const int key = wgetch(display.too_small() ? display.notice_win : window);
+        WINDOW* from = display.too_small() ? display.notice_win : window;
+        int key = key_at_hand(from);
         if (key == ERR) {
-            if (errno == EINTR && ++interruptions < kMaxInterruptions) continue;
-            throw TerminalLost{};
+            if (!wait_for_input()) continue;  // a signal: a resize is now at hand as KEY_RESIZE
+            errno = 0;
+            key = wgetch(from);  // input is ready, or the terminal has gone
+            if (key == ERR) {
+                if (errno == EINTR && ++interruptions < kMaxInterruptions) continue;
+                throw TerminalLost{};
+            }
         }
         interruptions = 0;
         if (key == KEY_RESIZE) {
