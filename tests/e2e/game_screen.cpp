@@ -1,5 +1,7 @@
 #include "game_screen.h"
 
+#include <cstdio>
+
 namespace quenthar::e2e {
 
 namespace {
@@ -112,6 +114,21 @@ testing::AssertionResult quit_from_menu(Terminal& terminal) {
            << (status.has_value() ? "exit status " + std::to_string(*status) : "still running")
            << "\n"
            << terminal.dump() << "stderr: " << terminal.error_output();
+}
+
+std::string stty_g(const termios& modes) {
+    char field[32];
+    std::string text;
+    for (const tcflag_t flags : {modes.c_iflag, modes.c_oflag, modes.c_cflag, modes.c_lflag}) {
+        std::snprintf(field, sizeof field, "%lx:", static_cast<unsigned long>(flags));
+        text += field;
+    }
+    for (const cc_t character : modes.c_cc) {
+        std::snprintf(field, sizeof field, "%x:", static_cast<unsigned>(character));
+        text += field;
+    }
+    text.pop_back();
+    return text;
 }
 
 }  // namespace quenthar::e2e

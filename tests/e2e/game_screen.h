@@ -84,4 +84,8 @@ testing::AssertionResult await_menu(Terminal& terminal, std::string_view port = 
 // Presses Q at the menu and expects the program to end with status 0.
 testing::AssertionResult quit_from_menu(Terminal& terminal);
 
+// Terminal modes as `stty -g` prints them (input, output, control and local flags, then the
+// control characters, in hexadecimal), so that two can be compared and a difference read.
+std::string stty_g(const termios& modes);
+
 }  // namespace quenthar::e2e
