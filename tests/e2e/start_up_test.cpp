@@ -177,7 +177,11 @@ TEST_P(UnplayableTerminal, EndsWithStatusOneAndOneLine) {
     Terminal terminal(options);
 
     EXPECT_EQ(terminal.wait_for_exit(), 1);
-    EXPECT_FALSE(terminal.shows("Quenthar")) << terminal.dump();
+    // The terminal is left untouched: not a byte written to it, its modes as they were.
+    EXPECT_EQ(terminal.output(), "");
+    const std::optional<termios> after = terminal.settings();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(stty_g(*after), stty_g(terminal.initial_settings()));
     const std::vector<std::string> lines = terminal.error_lines();
     ASSERT_EQ(lines.size(), 1u) << terminal.error_output();
     EXPECT_NE(lines[0].find(GetParam().mentioned), std::string::npos) << lines[0];
@@ -190,25 +194,49 @@ INSTANTIATE_TEST_SUITE_P(Terms, UnplayableTerminal,
                                          UnplayableTerm{"unset", std::nullopt, "TERM"}),
                          ByName{});
 
-// A terminal without colour still shows the highlights as bold and reverse video.
-TEST(MonochromeTerminal, MenuAndNoticeKeepTheirHighlights) {
+// Terminals other than xterm: one without colour still shows the highlights as bold and
+// reverse video, with every cell in the terminal's own colours (no colour is ever sent); the
+// Linux console has eight colours and gets them.
+struct OtherTerm {
+    const char* name;
+    const char* term;  // all three come with Debian's ncurses-base
+    Look title;
+    Look letter;
+    Look plain;
+    Look notice;
+};
+
+class OtherTerminal : public testing::TestWithParam<OtherTerm> {};
+
+TEST_P(OtherTerminal, MenuAndNoticeKeepTheirHighlights) {
+    const OtherTerm& other = GetParam();
     LaunchOptions options = prepared_game({"--notice-ms", "0"});
-    options.environment["TERM"] = "vt100";
+    options.environment["TERM"] = other.term;
     Terminal terminal(options);
     ASSERT_TRUE(await_menu(terminal));
-    EXPECT_TRUE(shows_text(terminal, 0, 27, "[Welcome to Sol]", kMonochromeBold));
-    EXPECT_TRUE(shows_text(terminal, 5, 27, "B", kMonochromeBold));
-    EXPECT_TRUE(shows_text(terminal, 5, 28, "uy Cargo", kMonochrome));
-    EXPECT_TRUE(shows_text(terminal, 14, 27, "Q", kMonochromeBold));
-    EXPECT_TRUE(shows_text(terminal, 23, 0, "│", kMonochromeBold));
-    EXPECT_TRUE(shows_text(terminal, 23, 1, "Account: 2,000,000 cr.", kMonochrome));
+    EXPECT_TRUE(shows_text(terminal, 0, 27, "[Welcome to Sol]", other.title));
+    EXPECT_TRUE(shows_text(terminal, 5, 27, "B", other.letter));
+    EXPECT_TRUE(shows_text(terminal, 5, 28, "uy Cargo", other.plain));
+    EXPECT_TRUE(shows_text(terminal, 14, 27, "Q", other.letter));
+    EXPECT_TRUE(shows_text(terminal, 23, 0, "│", other.title));
+    EXPECT_TRUE(shows_text(terminal, 23, 1, "Account: 2,000,000 cr.", other.plain));
 
     terminal.send("x");
     ASSERT_TRUE(terminal.wait_for_text_at(3, 27, "Invalid command")) << terminal.dump();
-    EXPECT_TRUE(shows_text(terminal, 3, 27, "Invalid command", kMonochromeReverse));
+    EXPECT_TRUE(shows_text(terminal, 3, 27, "Invalid command", other.notice));
     ASSERT_TRUE(await_menu(terminal));
     EXPECT_TRUE(quit_from_menu(terminal));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Terms, OtherTerminal,
+    testing::Values(OtherTerm{"Vt100", "vt100", kMonochromeBold, kMonochromeBold, kMonochrome,
+                              kMonochromeReverse},
+                    OtherTerm{"XtermMono", "xterm-mono", kMonochromeBold, kMonochromeBold,
+                              kMonochrome, kMonochromeReverse},
+                    OtherTerm{"LinuxConsole", "linux", kGreenTitle, kMenuLetter, kPlain,
+                              kInvalidNotice}),
+    ByName{});
 
 // Generates a German locale in a scratch directory, as the locales package allows without
 // installing anything; GLIBC finds it through LOCPATH.
