@@ -1,4 +1,6 @@
 // The Buy Cargo screen.
+#include <array>
+
 #include "core/end_screens.h"
 #include "market/market_screens.h"
 #include "market/trade.h"
@@ -53,13 +55,9 @@ void draw_lot(const CargoLot& lot, WINDOW* window, int index) {
 }
 
 void draw_listing(Game& game, WINDOW* window) {
-    wattrset(window, A_BOLD);
-    mvwaddstr(window, 2, 4, "No.\tDescription");
-    mvwaddstr(window, 2, 31, "Tons");
-    mvwaddstr(window, 2, 38, "Price");
-    mvwaddstr(window, 2, 53, "%");
-    mvwhline(window, 3, 1, ACS_HLINE, kScreenCols - 2);
-    wattrset(window, 0);
+    static constexpr std::array<ColumnHeading, 4> kHeadings{
+        {{4, "No.\tDescription"}, {31, "Tons"}, {38, "Price"}, {53, "%"}}};
+    draw_table_headings(window, 2, kHeadings);
     for (int k = 0; k < kPortLotCount; ++k) {
         draw_lot(game.port_lots[static_cast<std::size_t>(k)], window, k);
     }

@@ -1,5 +1,6 @@
 // The Ship Manifest: listing the hold ("L") and selling from it ("S").
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -66,13 +67,12 @@ void show_manifest(Game& game, int page) {
         wattrset(window, 0);
         return;
     }
-    mvwaddstr(window, 2, 4, "Bay\tDescription");
-    mvwaddstr(window, 2, 31, "Tons");
-    mvwaddstr(window, 2, 38, "Price");
-    mvwaddstr(window, 2, 50, "%");
-    mvwaddstr(window, 2, 56, "Purchased At");
-    mvwhline(window, 3, 1, ACS_HLINE, kScreenCols - 2);
-    wattrset(window, 0);
+    static constexpr std::array<ColumnHeading, 5> kHeadings{{{4, "Bay\tDescription"},
+                                                             {31, "Tons"},
+                                                             {kPriceColumn, "Price"},
+                                                             {kPercentColumn, "%"},
+                                                             {56, "Purchased At"}}};
+    draw_table_headings(window, 2, kHeadings);
     const std::vector<int> bays = filled_bays(game);
     const auto first = static_cast<std::size_t>(page * kRowsPerPage);
     const std::size_t last = std::min(bays.size(), first + kRowsPerPage);

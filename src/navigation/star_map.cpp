@@ -1,4 +1,6 @@
 // The "[Starports]" table.
+#include <array>
+
 #include "navigation/navigation_screens.h"
 #include "screen/helpers.h"
 #include "screen/input.h"
@@ -8,14 +10,14 @@ namespace quenthar {
 namespace {
 
 void draw_headings(WINDOW* window) {
+    static constexpr std::array<ColumnHeading, 5> kHeadings{{{2, "No.\tName"},
+                                                             {27, "Trade Class"},
+                                                             {41, "Distance"},
+                                                             {52, "Direction"},
+                                                             {63, "Spectral Class"}}};
     wattrset(window, A_BOLD);
     mvwaddstr(window, 0, 27, "[Starports]");
-    mvwaddstr(window, 2, 2, "No.\tName");
-    mvwaddstr(window, 2, 27, "Trade Class");
-    mvwaddstr(window, 2, 41, "Distance");
-    mvwaddstr(window, 2, 52, "Direction");
-    mvwaddstr(window, 2, 63, "Spectral Class");
-    mvwhline(window, 3, 1, ACS_HLINE, kScreenCols - 2);
+    draw_table_headings(window, 2, kHeadings);
 }
 
 void draw_bearing(WINDOW* window, int row, float distance, int direction) {

@@ -46,6 +46,15 @@ void print_lines(WINDOW* window, int row, int column, std::span<const char* cons
     for (const char* line : lines) mvwaddstr(window, row++, column, line);
 }
 
+void draw_table_headings(WINDOW* window, int row, std::span<const ColumnHeading> headings) {
+    wattrset(window, A_BOLD);
+    for (const ColumnHeading& heading : headings) {
+        mvwaddstr(window, row, heading.column, heading.text);
+    }
+    mvwhline(window, row + 1, 1, ACS_HLINE, getmaxx(window) - 2);
+    wattrset(window, 0);
+}
+
 void draw_continue_prompt(WINDOW* window, int row, int column, const char* text) {
     wattrset(window, A_REVERSE);
     mvwaddstr(window, row, column, text);

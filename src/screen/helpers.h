@@ -25,6 +25,16 @@ void show_message(Game& game, const char* text, short pair);
 // current attribute. Does not refresh.
 void print_lines(WINDOW* window, int row, int column, std::span<const char* const> lines);
 
+// One heading of a table: the column it starts in and its text.
+struct ColumnHeading {
+    int column;
+    const char* text;
+};
+
+// Draws the headings on `row` in bold, with a rule of horizontal lines under them across the
+// window inside its frame, and returns the attribute to 0. Does not refresh.
+void draw_table_headings(WINDOW* window, int row, std::span<const ColumnHeading> headings);
+
 // Draws "text" in reverse video at (row, column) and refreshes: a continuation prompt.
 void draw_continue_prompt(WINDOW* window, int row, int column, const char* text);
 

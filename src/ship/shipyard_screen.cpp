@@ -1,4 +1,6 @@
 // The shipyard's list of engine packages.
+#include <array>
+
 #include "data/engines.h"
 #include "screen/format.h"
 #include "screen/helpers.h"
@@ -25,13 +27,11 @@ void draw_shipyard(Game& game, WINDOW* window) {
     clear_and_frame(window);
     mvwprintw(window, 0, 27, "[%s Shipyards]",
               starports[static_cast<std::size_t>(game.state.current_port)].name.data());
+    static constexpr std::array<ColumnHeading, 4> kHeadings{
+        {{4, "No.\tDescription"}, {35, "Speed"}, {42, "Tonnage"}, {50, "Price"}}};
     wattrset(window, A_BOLD);
     mvwaddstr(window, 2, 20, "Select your upgrade below:");
-    mvwaddstr(window, 4, 4, "No.\tDescription");
-    mvwaddstr(window, 4, 35, "Speed");
-    mvwaddstr(window, 4, 42, "Tonnage");
-    mvwaddstr(window, 4, 50, "Price");
-    mvwhline(window, 5, 1, ACS_HLINE, kScreenCols - 2);
+    draw_table_headings(window, 4, kHeadings);
     for (int package = 0; package < kEngineCount; ++package) {
         draw_package_row(game, window, package);
     }
