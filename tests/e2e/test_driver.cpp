@@ -5,6 +5,10 @@
 //   --seed N              seed of the random source (default 1, so runs repeat)
 //   --script R1,R2,...    the random source returns these numbers (each 0..32767) in order,
 //                         then goes on with the generator seeded by --seed
+//   --play-script R1,...  the same, but from the prepared position on: the draws of setting
+//                         up the game (roll_range, markets) come first from --script or the
+//                         seeded generator, then these numbers feed play (strike tests,
+//                         salary demands, ...); without --intro only
 //   --popup-ms N          how long a pop-up message stays (default 0)
 //   --notice-ms N         how long the invalid-command notice stays (default 0)
 //   --intro               start as the shipped program does, with a new game and, while
@@ -53,6 +57,11 @@ public:
     int next() override {
         if (position_ < script_.size()) return script_[position_++];
         return fallback_.next();
+    }
+    // Replaces what is left of the script: these numbers come next.
+    void continue_with(std::vector<int> script) {
+        script_ = std::move(script);
+        position_ = 0;
     }
 
 private:
@@ -143,9 +152,18 @@ void count_cargo(Game& game) {
     for (const CargoLot& lot : game.port_lots) state.lots_left += lot.empty() ? 0 : 1;
 }
 
+std::vector<int> random_numbers(const std::string& text) {
+    std::vector<int> numbers;
+    for (const std::string& part : split(text, ',')) {
+        numbers.push_back(static_cast<int>(whole_number(part, 0, quenthar::kRandomLimit - 1)));
+    }
+    return numbers;
+}
+
 struct Options {
     std::uint64_t seed = 1;
     std::optional<std::vector<int>> script;
+    std::optional<std::vector<int>> play_script;
     quenthar::Pauses pauses{0, 0};
     bool intro = false;
     std::optional<int> port;
@@ -165,11 +183,9 @@ Options read_options(int argc, char** argv) {
         if (name == "--seed") {
             options.seed = static_cast<std::uint64_t>(whole_number(value, 0, INT64_MAX));
         } else if (name == "--script") {
-            std::vector<int> numbers;
-            for (const std::string& part : split(value, ',')) {
-                numbers.push_back(static_cast<int>(whole_number(part, 0, 32767)));
-            }
-            options.script = numbers;
+            options.script = random_numbers(value);
+        } else if (name == "--play-script") {
+            options.play_script = random_numbers(value);
         } else if (name == "--popup-ms") {
             options.pauses.popup_ms = static_cast<int>(whole_number(value, 0, 60'000));
         } else if (name == "--notice-ms") {
@@ -254,5 +270,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quenthar_test_driver: %s\n", error.what());
         return kUsageError;
     }
+    if (options.play_script.has_value()) random.continue_with(*options.play_script);
     return quenthar::run_game(game, options.pauses);
 }
