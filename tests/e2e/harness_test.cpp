@@ -126,6 +126,13 @@ TEST(Harness, TracksTheAlternateScreenAndTheCursor) {
     EXPECT_EQ(terminal.cursor(), (Position{4, 9}));
 }
 
+// xterm shows a very visible cursor with "?12;25h": blinking and visible in one sequence.
+TEST(Harness, SetsEveryModeOfOneSequence) {
+    Terminal terminal(shell(R"(printf '\033[?25l\033[?12;25hx'; read line)"));
+    ASSERT_TRUE(terminal.wait_for_text("x"));
+    EXPECT_TRUE(terminal.cursor_visible());
+}
+
 TEST(Harness, AWaitThatIsNotMetGivesUp) {
     Terminal terminal(shell("echo ready; read line"));
     ASSERT_TRUE(terminal.wait_for_text("ready"));

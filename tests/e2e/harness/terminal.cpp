@@ -340,7 +340,40 @@ void Terminal::send(std::string_view bytes) {
     if (master_open_) write_all(master_fd_, bytes.data(), bytes.size());
 }
 
+namespace {
+
+// CSI ? Pm h or l setting several private modes at once, as the cursor-visible sequence of
+// xterm ("?12;25h") does: libvterm 0.1.4 sets only the first of them. Returns the modes and
+// the sequence's length.
+std::optional<std::pair<std::vector<std::string_view>, std::size_t>> private_modes_at_start(
+    std::string_view piece) {
+    if (piece.size() < 4 || piece.substr(0, 3) != "\x1b[?") return std::nullopt;
+    const std::size_t end = piece.find_first_not_of("0123456789;", 3);
+    if (end == std::string_view::npos || (piece[end] != 'h' && piece[end] != 'l')) {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> modes;
+    for (std::size_t at = 3; at < end;) {
+        const std::size_t next = std::min(piece.find(';', at), end);
+        modes.push_back(piece.substr(at, next - at));
+        at = next + 1;
+    }
+    if (modes.size() < 2) return std::nullopt;
+    return std::pair{modes, end + 1};
+}
+
+}  // namespace
+
 void Terminal::write_to_emulator(std::string_view piece) {
+    if (const auto modes = private_modes_at_start(piece); modes.has_value()) {
+        const char final_byte = piece[modes->second - 1];
+        for (std::string_view mode : modes->first) {
+            const std::string one = "\x1b[?" + std::string(mode) + final_byte;
+            vterm_input_write(vterm_, one.data(), one.size());
+        }
+        vterm_input_write(vterm_, piece.data() + modes->second, piece.size() - modes->second);
+        return;
+    }
     const std::optional<Repeat> repeat = repeat_at_start(piece);
     if (!repeat.has_value()) {
         vterm_input_write(vterm_, piece.data(), piece.size());
