@@ -79,6 +79,7 @@ TEST_P(SalaryNegotiation, GoesOnUntilAnOfferIsAccepted) {
         EXPECT_TRUE(shows_text(terminal, 6, 10, kOfferPrompt, kPlain));
         EXPECT_TRUE(blank(terminal, 6, 36, 78));  // the last offer's text is gone
         EXPECT_EQ(terminal.cursor(), (Position{6, 36}));
+        EXPECT_TRUE(terminal.cursor_visible());
 
         terminal.send(offer);
         ASSERT_TRUE(terminal.wait_for_text_at(6, 36, offer)) << terminal.dump();

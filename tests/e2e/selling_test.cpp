@@ -107,6 +107,7 @@ TEST(Selling, OneBayByItsNumber) {
     ASSERT_TRUE(open_sell_prompt(terminal));
     EXPECT_TRUE(shows_text(terminal, 20, 17, kSellPrompt, kPlain));
     EXPECT_EQ(terminal.cursor(), (Position{20, 43}));
+    EXPECT_TRUE(terminal.cursor_visible());
     terminal.send("9\r");
     ASSERT_TRUE(await_popup(terminal, "Thank you for your business"));
     EXPECT_TRUE(shows_text(terminal, 11, 21, "Thank you for your business", kThanks));

@@ -71,6 +71,7 @@ TEST(BuyCargo, ListsTheEightLotsUnderTheirHeadings) {
     EXPECT_TRUE(blank(terminal, 7, 13, 78));
     EXPECT_TRUE(shows_text(terminal, 17, 17, kBuyPrompt, kPlain));
     EXPECT_EQ(terminal.cursor(), (Position{17, 51}));
+    EXPECT_TRUE(terminal.cursor_visible());
 
     terminal.send(keys::kEnter);
     EXPECT_TRUE(back_at_menu_without_popup(terminal));
