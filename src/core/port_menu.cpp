@@ -114,13 +114,16 @@ void port_menu(Game& game) {
     for (const MenuEntry& entry : kMenuEntries) draw_entry(window, entry);
     if (game.state.hull_damage > 0) draw_entry(window, kRepairEntry);
     wattrset(window, 0);
-    wrefresh(window);
+    wnoutrefresh(window);  // sent by dispatch_command, after it has dropped stale keys
 }
 
 void dispatch_command(Game& game) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
-    flushinp();  // keys typed during a pop-up or notice are not commands
+    // Keys typed during a pop-up or notice are not commands. The menu goes out only after
+    // they are dropped, so a key pressed once the menu shows is never lost.
+    flushinp();
+    doupdate();
     // keypad() sends the keypad-transmit sequence even when the mode is on already: a menu
     // turn would carry those bytes every time.
     if (!is_keypad(window)) keypad(window, TRUE);

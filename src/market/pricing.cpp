@@ -1,7 +1,6 @@
 #include "market/pricing.h"
 
-#include <cmath>
-
+#include "core/exact_math.h"
 #include "core/money.h"
 
 namespace quenthar {
@@ -17,7 +16,7 @@ std::array<std::int32_t, kTradeClassCount> class_weights_for(std::int32_t class_
 std::int32_t percent_for_index(int price_index) {
     const auto multiplier =
         static_cast<double>(price_multipliers[static_cast<std::size_t>(price_index)]);
-    return static_cast<std::int32_t>(std::round(multiplier * 100.0));
+    return static_cast<std::int32_t>(exact::round_half_away(multiplier * 100.0));
 }
 
 std::int32_t draw_price_percent(Game& game, int commodity) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "data/starports.h"
@@ -87,6 +88,28 @@ TEST(Chart, EveryPairIsSymmetric) {
             EXPECT_LE(there.direction, 359);
             const int turn = std::abs(there.direction - back.direction);
             EXPECT_EQ(turn, 180) << there.direction << " " << back.direction;
+        }
+    }
+}
+
+// The chart is worked out while the game is compiled; the maths library, at run time, must
+// agree on every distance and bearing.
+TEST(Chart, AgreesWithTheMathsLibraryOnEveryPair) {
+    for (int from = 0; from < kStarportCount; ++from) {
+        for (int to = 0; to < kStarportCount; ++to) {
+            if (from == to) continue;
+            const Starport& a = starports[static_cast<std::size_t>(from)];
+            const Starport& b = starports[static_cast<std::size_t>(to)];
+            const double dx = static_cast<double>(b.x) - static_cast<double>(a.x);
+            const double dy = static_cast<double>(b.y) - static_cast<double>(a.y);
+            int angle = dx != 0.0 ? static_cast<int>(std::atan(dy / dx) * 180.0 / 3.141592653589793)
+                                  : (dy > 0.0 ? 90 : 270);
+            if (dx < 0.0) angle += 180;
+            if (angle < 0) angle += 360;
+            SCOPED_TRACE(testing::Message() << from << " -> " << to);
+            EXPECT_EQ(chart_entry(from, to).distance,
+                      static_cast<float>(std::sqrt(dx * dx + dy * dy)));
+            EXPECT_EQ(chart_entry(from, to).direction, angle);
         }
     }
 }
