@@ -26,8 +26,8 @@ void draw_destination_prompt(WINDOW* window) {
 std::string ask_destination(Game& game) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
+    flushinp();  // before the map shows, so that no key pressed once it is visible is lost
     show_star_map(game);
-    flushinp();
     echo();
     draw_destination_prompt(window);
     curs_set(2);
