@@ -116,6 +116,12 @@ testing::AssertionResult quit_from_menu(Terminal& terminal) {
            << terminal.dump() << "stderr: " << terminal.error_output();
 }
 
+std::string rule(int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += "─";
+    return text;
+}
+
 std::string stty_g(const termios& modes) {
     char field[32];
     std::string text;

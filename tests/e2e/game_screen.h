@@ -81,6 +81,9 @@ testing::AssertionResult await_prompt(Terminal& terminal, int row, int col, std:
 // Waits for the port menu of `port`, drawn whole, with the game waiting for a command.
 testing::AssertionResult await_menu(Terminal& terminal, std::string_view port = "Sol");
 
+// A line of `length` box-drawing horizontals, as curses frames and rules show it.
+std::string rule(int length);
+
 // Presses Q at the menu and expects the program to end with status 0.
 testing::AssertionResult quit_from_menu(Terminal& terminal);
 

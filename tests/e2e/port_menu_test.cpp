@@ -110,13 +110,12 @@ TEST_P(RefusedCommand, AnswersWithARedPopUp) {
     ASSERT_TRUE(terminal.wait_until([&] {
         return terminal.shows_at(11, 21, refusal.message) && terminal.shows_at(12, right, "┘");
     })) << terminal.dump();
-    std::string rule;
-    for (std::size_t i = 0; i < refusal.message.size(); ++i) rule += "─";
-    EXPECT_TRUE(shows_text(terminal, 10, 20, "┌" + rule + "┐", kRefusal));
+    const std::string edge = rule(static_cast<int>(refusal.message.size()));
+    EXPECT_TRUE(shows_text(terminal, 10, 20, "┌" + edge + "┐", kRefusal));
     EXPECT_TRUE(shows_text(terminal, 11, 20, "│", kRefusal));
     EXPECT_TRUE(shows_text(terminal, 11, 21, refusal.message, kRefusal));
     EXPECT_TRUE(shows_text(terminal, 11, right, "│", kRefusal));
-    EXPECT_TRUE(shows_text(terminal, 12, 20, "└" + rule + "┘", kRefusal));
+    EXPECT_TRUE(shows_text(terminal, 12, 20, "└" + edge + "┘", kRefusal));
     EXPECT_FALSE(terminal.cell(11, right + 1).bold);
 
     ASSERT_TRUE(await_menu(terminal));

@@ -56,9 +56,7 @@ TEST_P(StarMapKey, ShowsTheChartFromSolUntilAKeyIsPressed) {
     EXPECT_TRUE(shows_text(terminal, 2, 41, "Distance", kBold));
     EXPECT_TRUE(shows_text(terminal, 2, 52, "Direction", kBold));
     EXPECT_TRUE(shows_text(terminal, 2, 63, "Spectral Class", kBold));
-    std::string rule;
-    for (int i = 0; i < 78; ++i) rule += "─";
-    EXPECT_TRUE(shows_text(terminal, 3, 1, rule, kBold));
+    EXPECT_TRUE(shows_text(terminal, 3, 1, rule(78), kBold));
 
     constexpr int kSolRow = 8;
     for (int port = 0; port < 11; ++port) {

@@ -55,9 +55,7 @@ TEST(BuyCargo, ListsTheEightLotsUnderTheirHeadings) {
     EXPECT_TRUE(shows_text(terminal, 2, 31, "Tons", kBold));
     EXPECT_TRUE(shows_text(terminal, 2, 38, "Price", kBold));
     EXPECT_TRUE(shows_text(terminal, 2, 53, "%", kBold));
-    std::string line;
-    for (int i = 0; i < 78; ++i) line += "─";
-    EXPECT_TRUE(shows_text(terminal, 3, 1, line, kBold));
+    EXPECT_TRUE(shows_text(terminal, 3, 1, rule(78), kBold));
     for (int k = 0; k < 8; ++k) {
         EXPECT_TRUE(shows_text(terminal, 4 + k, 4, std::to_string(k + 1) + ".", kPlain));
     }

@@ -61,12 +61,6 @@ testing::AssertionResult expect_lines(const Terminal& terminal, const std::vecto
     return testing::AssertionSuccess();
 }
 
-std::string rule(int length) {
-    std::string text;
-    for (int i = 0; i < length; ++i) text += "─";
-    return text;
-}
-
 TEST(Arrival, ReportListsTheExpensesThenTheNewPortOpens) {
     // A roll range of 1 makes every trip as likely to be hit as it can be; still the first
     // trip of a game never is.
