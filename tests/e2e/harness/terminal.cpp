@@ -274,8 +274,7 @@ Terminal::~Terminal() {
 }
 
 Cell Terminal::cell(int row, int col) const {
-    Cell result;
-    result.text = " ";
+    Cell result;  // a blank
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return result;
     VTermScreenCell raw{};
     vterm_screen_get_cell(screen_, VTermPos{row, col}, &raw);
@@ -331,7 +330,8 @@ bool Terminal::shows_at(int row, int col, std::string_view wanted) const {
 std::string Terminal::dump() const {
     std::string result = "screen " + std::to_string(rows_) + " x " + std::to_string(cols_) + ":\n";
     for (int row = 0; row < rows_; ++row) {
-        result += (row < 10 ? " " : "") + std::to_string(row) + "|" + row_text(row) + "|\n";
+        if (row < 10) result += ' ';
+        result += std::to_string(row) + '|' + row_text(row) + "|\n";
     }
     return result;
 }

@@ -55,7 +55,7 @@ struct Colour {
 // One character cell as the emulator holds it. Colours are those the program asked for;
 // with `reverse` the player sees them swapped.
 struct Cell {
-    std::string text;  // UTF-8, a blank for an empty cell
+    std::string text = " ";  // UTF-8, a blank for an empty cell
     bool bold = false;
     bool underline = false;
     bool blink = false;
