@@ -22,7 +22,8 @@ echo "$deb"
 contents=$(dpkg-deb --contents "$deb")
 for path in games/quenthar share/man/man6/quenthar.6.gz share/doc/quenthar/copyright \
     share/doc/quenthar/changelog.gz share/applications/quenthar.desktop \
-    share/metainfo/org.quenthar.quenthar.metainfo.xml; do
+    share/metainfo/org.quenthar.quenthar.metainfo.xml \
+    share/icons/hicolor/scalable/apps/quenthar.svg; do
     if ! echo "$contents" | grep -q " \./usr/$path\$"; then
         echo "the package lacks /usr/$path"
         exit 1
