@@ -27,8 +27,8 @@ endif()
 # Fortification needs an optimised build; unoptimised, the C library only warns about it. A
 # level some compilers set by themselves is replaced, not redefined.
 if(NOT QUENTHAR_SANITIZE)
-    add_compile_options(
-        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:SHELL:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>")
+    set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+    add_compile_options("$<${optimised}:SHELL:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>")
 endif()
 
 foreach(flag relro now)
