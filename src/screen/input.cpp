@@ -1,7 +1,7 @@
 #include "screen/input.h"
 
-#include <poll.h>
 #include <signal.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,8 +29,12 @@ bool wait_for_input() {
     sigset_t during_wait;
     sigprocmask(SIG_SETMASK, nullptr, &during_wait);
     sigdelset(&during_wait, SIGWINCH);
-    pollfd input{STDIN_FILENO, POLLIN, 0};  // Display::open starts curses on standard input
-    const int ready = ppoll(&input, 1, nullptr, &during_wait);
+    fd_set input;  // Display::open starts curses on standard input
+    FD_ZERO(&input);
+    FD_SET(STDIN_FILENO, &input);
+    // pselect swaps in the mask for the wait and back in one step. A hung-up terminal counts
+    // as readable: the read that follows fails, and the game ends.
+    const int ready = pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, nullptr, &during_wait);
     if (ready < 0 && errno != EINTR) throw TerminalLost{};
     return ready > 0;
 }
