@@ -22,6 +22,7 @@
 #include "prepared_position.h"
 #include "referee.h"
 #include "screen/display.h"
+#include "screen/title.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
         report = fdopen(report_fd, "w");
         setvbuf(report, nullptr, _IOLBF, 0);
         setenv("TERM", "xterm-256color", 1);
+        set_console_title("Quenthar");  // the soak's run starts as the program does
         std::exit(run_soak(options));
     }
     // The game's screens go to the pseudo-terminal; drain them so that it never blocks.
