@@ -272,6 +272,9 @@ void Referee::fresh_game(const GameState& state) {
 }
 
 void Referee::check_shown_amounts(WINDOW* main_win) {
+    // In a terminal too small to play curses has cut the window down: the screen is drawn
+    // whole again once the terminal is large enough, and checked then.
+    if (getmaxx(main_win) < 80 || getmaxy(main_win) < 22) return;
     std::int64_t shown = 0;
     if (strike_.open && !strike_.shown) {
         strike_.shown = true;
