@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,9 @@ constexpr std::int64_t kProgressEvery = 500'000;
 
 // Reports go to the terminal the soak was started from, not to the game's pseudo-terminal.
 FILE* report = stderr;
+
+// The pseudo-terminal's other end, through which some keys are typed (see KeyFeeder).
+int terminal_input = -1;
 
 // Thrown when the referee has found a problem: the seed stops there.
 struct SeedFailed {};
@@ -128,7 +132,7 @@ bool play_game(std::uint64_t seed, const soak::StartingPosition& position, Rando
 
 SeedResult play_seed(std::uint64_t seed, std::int64_t keys) {
     SeededRandom game_random(seed);
-    soak::KeyFeeder feeder(seed * 7919 + 1, keys);
+    soak::KeyFeeder feeder(seed * 7919 + 1, keys, terminal_input);
     std::mt19937_64 chooser(seed);
     const auto positions = soak::starting_positions();
     SeedResult result;
@@ -186,18 +190,27 @@ int main(int argc, char** argv) {
     size.ws_row = kScreenRows;
     size.ws_col = kScreenCols;
     int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+        std::perror("openpty");
+        return 1;
+    }
+    const pid_t child = fork();
     if (child < 0) {
-        std::perror("forkpty");
+        std::perror("fork");
         return 1;
     }
     if (child == 0) {
+        // The game's terminal; the soak keeps its other end to type some keys for real.
+        if (login_tty(slave) != 0) std::_Exit(1);
+        terminal_input = master;
         report = fdopen(report_fd, "w");
         setvbuf(report, nullptr, _IOLBF, 0);
         setenv("TERM", "xterm-256color", 1);
         set_console_title("Quenthar");  // the soak's run starts as the program does
         std::exit(run_soak(options));
     }
+    close(slave);
     // The game's screens go to the pseudo-terminal; drain them so that it never blocks.
     char buffer[65536];
     while (read(master, buffer, sizeof buffer) > 0) {
