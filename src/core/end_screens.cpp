@@ -72,6 +72,7 @@ void show_victory(Game& game) {
     }
     game.state.phase = PHASE_QUIT;
     game.state.quit_flag = true;
+    game.note(Moment::kVictory);
 }
 
 void lease_expired(Game& game) {
@@ -79,6 +80,7 @@ void lease_expired(Game& game) {
     WINDOW* window = display.main_win;
     GameState& state = game.state;
     const bool renewal_offered = can_renew(state);
+    game.note(Moment::kLeaseExpired, renewal_offered ? 1 : 0);
     const bool yes = ask_yes_no(display, [&] {
         begin_end_screen(window);
         draw_bold(window, 1, 25, "Your lease has expired");
@@ -89,19 +91,24 @@ void lease_expired(Game& game) {
             draw_bold(window, 10, 20, "Play Again? (Y/N)");
         }
     });
+    EndOutcome outcome = EndOutcome::kQuit;
     if (renewal_offered && yes) {
         renew_lease(state);
         draw_status_bar(game);
+        outcome = EndOutcome::kRenewed;
     } else if (!renewal_offered && yes) {
         play_again(game);
+        outcome = EndOutcome::kPlayAgain;
     } else {
         state.quit_flag = true;
     }
+    game.note(Moment::kEndAnswered, static_cast<std::int64_t>(outcome));
 }
 
 void game_over(Game& game) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
+    game.note(Moment::kGameOver);
     const bool yes = ask_yes_no(display, [&] {
         begin_end_screen(window);
         wattrset(window, A_BOLD);
@@ -116,6 +123,8 @@ void game_over(Game& game) {
     } else {
         game.state.quit_flag = true;
     }
+    game.note(Moment::kEndAnswered,
+              static_cast<std::int64_t>(yes ? EndOutcome::kPlayAgain : EndOutcome::kQuit));
 }
 
 }  // namespace quenthar

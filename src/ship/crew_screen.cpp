@@ -50,6 +50,7 @@ void crew_strike_check(Game& game) {
 void negotiate_salary(Game& game) {
     const std::int32_t salary = game.state.crew_salary;
     const std::int32_t demand = draw_salary_demand(game);
+    game.note(Moment::kStrikeCalled, demand);
     show_message(game, "The crew has gone on strike!", kWhiteOnRed);
     echo();
     std::int32_t attempts = 0;
@@ -57,10 +58,12 @@ void negotiate_salary(Game& game) {
         const std::int32_t offer = read_offer(game, demand);
         if (offer_accepted(offer, demand, salary, attempts)) {
             game.state.crew_salary = offer < 1 ? 1 : offer;
+            game.note(Moment::kOfferAccepted, offer);
             show_message(game, "Offer Accepted!", kWhiteOnCyan);
             noecho();
             return;
         }
+        game.note(Moment::kOfferRejected, offer);
         show_message(game, "Offer Rejected!", kWhiteOnRed);
         if (attempts < INT32_MAX) ++attempts;
     }

@@ -36,6 +36,7 @@ void repair_ship(Game& game) {
     // Priced from the balance as the drydock opens.
     const std::int64_t cost = repair_cost(game.state.credits, game.state.hull_damage);
     const float time = repair_time(game.state.hull_damage);
+    game.note(Moment::kDrydockOpened, cost);
     noecho();
     draw_drydock(game, window, cost, time);
     bool yes = false;
@@ -45,6 +46,7 @@ void repair_ship(Game& game) {
     }
     if (!yes) return;
     repair_hull(game, cost, time);
+    game.note(Moment::kHullRepaired, cost);
     draw_status_bar(game);
     show_message(game, "Your ship has been repaired", kWhiteOnCyan);
     crew_strike_check(game);

@@ -16,36 +16,25 @@
 //                         then overwritten by the new game
 //
 // Without --intro the game is set up as a new game at Sol (roll_range, then Sol's market are
-// drawn) and then changed by:
-//   --credits N  --damage PERCENT  --salary N  --roll-range N  --games-played N
-//   --game-time YEARS  --lease-time YEARS  --distance LIGHT_YEARS
-//   --port I              starport index 0..10; draws that starport's market and charts from it
-//   --engine I            engine package index 0..6, with its cargo capacity
-//   --bay I:COMMODITY:TONS:VALUE:PERCENT:ORIGIN[:bought]   fills bay index I (0..19)
-//   --lot I:COMMODITY:TONS:VALUE:PERCENT                   fills port lot index I (0..7)
-//   --empty-lot I         empties port lot index I
-// Indices are those of the game's tables (the player sees index + 1). The free bays and the
-// lots left are counted from the result. Options apply in the order given, --port first.
+// drawn) and then changed by the position options of tests/support/prepared_position.h
+// (--credits, --damage, --salary, --port, --bay, --lot, ...).
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/game.h"
-#include "core/new_game.h"
 #include "core/program.h"
-#include "data/engines.h"
-#include "market/pricing.h"
-#include "navigation/chart.h"
+#include "prepared_position.h"
 
 namespace {
 
-using quenthar::CargoLot;
 using quenthar::Game;
+using quenthar::support::split;
+using quenthar::support::UsageError;
+using quenthar::support::whole_number;
 
 constexpr int kUsageError = 64;
 
@@ -70,88 +59,6 @@ private:
     quenthar::SeededRandom fallback_;
 };
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-long long whole_number(const std::string& text, long long low, long long high) {
-    std::size_t used = 0;
-    long long value = 0;
-    try {
-        value = std::stoll(text, &used);
-    } catch (const std::exception&) {
-        throw UsageError("not a number: " + text);
-    }
-    if (used != text.size() || value < low || value > high) {
-        throw UsageError("out of range " + std::to_string(low) + ".." + std::to_string(high) +
-                         ": " + text);
-    }
-    return value;
-}
-
-float real_number(const std::string& text) {
-    std::size_t used = 0;
-    try {
-        const float value = std::stof(text, &used);
-        if (used == text.size()) return value;
-    } catch (const std::exception&) {
-    }
-    throw UsageError("not a number: " + text);
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::stringstream stream(text);
-    std::string part;
-    while (std::getline(stream, part, separator)) parts.push_back(part);
-    return parts;
-}
-
-int index_in(const std::string& text, int count) {
-    return static_cast<int>(whole_number(text, 0, count - 1));
-}
-
-std::int32_t money(const std::string& text) {
-    return static_cast<std::int32_t>(whole_number(text, INT32_MIN, INT32_MAX));
-}
-
-// COMMODITY:TONS:VALUE:PERCENT, the part of a lot that port lots and bays share.
-CargoLot cargo(const std::vector<std::string>& fields) {
-    CargoLot lot;
-    lot.commodity = index_in(fields[1], quenthar::kCommodityCount);
-    lot.tons = money(fields[2]);
-    lot.value = money(fields[3]);
-    lot.percent = money(fields[4]);
-    return lot;
-}
-
-void fill_bay(Game& game, const std::string& text) {
-    const std::vector<std::string> fields = split(text, ':');
-    if (fields.size() != 6 && fields.size() != 7) throw UsageError("bad --bay: " + text);
-    CargoLot bay = cargo(fields);
-    bay.origin_port = index_in(fields[5], quenthar::kStarportCount);
-    if (fields.size() == 7) {
-        if (fields[6] != "bought") throw UsageError("bad --bay flag: " + fields[6]);
-        bay.bought_here = true;
-    }
-    game.cargo_bays[static_cast<std::size_t>(index_in(fields[0], quenthar::kCargoBayCount))] = bay;
-}
-
-void fill_lot(Game& game, const std::string& text) {
-    const std::vector<std::string> fields = split(text, ':');
-    if (fields.size() != 5) throw UsageError("bad --lot: " + text);
-    game.port_lots[static_cast<std::size_t>(index_in(fields[0], quenthar::kPortLotCount))] =
-        cargo(fields);
-}
-
-void count_cargo(Game& game) {
-    quenthar::GameState& state = game.state;
-    state.free_bays = 0;
-    for (const CargoLot& bay : game.cargo_bays) state.free_bays += bay.empty() ? 1 : 0;
-    state.lots_left = 0;
-    for (const CargoLot& lot : game.port_lots) state.lots_left += lot.empty() ? 0 : 1;
-}
-
 std::vector<int> random_numbers(const std::string& text) {
     std::vector<int> numbers;
     for (const std::string& part : split(text, ',')) {
@@ -166,8 +73,7 @@ struct Options {
     std::optional<std::vector<int>> play_script;
     quenthar::Pauses pauses{0, 0};
     bool intro = false;
-    std::optional<int> port;
-    std::vector<std::pair<std::string, std::string>> changes;  // state options, in order
+    quenthar::support::Position position;
 };
 
 Options read_options(int argc, char** argv) {
@@ -190,65 +96,21 @@ Options read_options(int argc, char** argv) {
             options.pauses.popup_ms = static_cast<int>(whole_number(value, 0, 60'000));
         } else if (name == "--notice-ms") {
             options.pauses.notice_ms = static_cast<int>(whole_number(value, 0, 60'000));
-        } else if (name == "--port") {
-            options.port = index_in(value, quenthar::kStarportCount);
         } else {
-            options.changes.emplace_back(name, value);
+            quenthar::support::add_option(options.position, name, value);
         }
     }
     return options;
 }
 
-void apply(Game& game, const std::string& name, const std::string& value) {
-    quenthar::GameState& state = game.state;
-    if (name == "--credits") {
-        state.credits = money(value);
-    } else if (name == "--damage") {
-        state.hull_damage = static_cast<std::int16_t>(whole_number(value, 0, 100));
-    } else if (name == "--salary") {
-        state.crew_salary = money(value);
-    } else if (name == "--roll-range") {
-        state.roll_range = static_cast<std::int16_t>(whole_number(value, 1, 500));
-    } else if (name == "--games-played") {
-        state.games_played = money(value);
-    } else if (name == "--game-time") {
-        state.game_time = real_number(value);
-    } else if (name == "--lease-time") {
-        state.lease_time = real_number(value);
-    } else if (name == "--distance") {
-        state.total_distance = real_number(value);
-    } else if (name == "--engine") {
-        state.engine = static_cast<std::int16_t>(index_in(value, quenthar::kEngineCount));
-        state.cargo_capacity =
-            quenthar::engine_packages[static_cast<std::size_t>(state.engine)].capacity;
-    } else if (name == "--bay") {
-        fill_bay(game, value);
-    } else if (name == "--lot") {
-        fill_lot(game, value);
-    } else if (name == "--empty-lot") {
-        game.port_lots[static_cast<std::size_t>(index_in(value, quenthar::kPortLotCount))] =
-            CargoLot{};
-    } else {
-        throw UsageError("unknown option " + name);
-    }
-}
-
 void prepare(Game& game, const Options& options) {
     if (options.intro) {
-        for (const auto& [name, value] : options.changes) {
-            if (name == "--games-played") apply(game, name, value);
+        for (const auto& [name, value] : options.position.changes) {
+            if (name == "--games-played") quenthar::support::apply_option(game, name, value);
         }
         return;  // phase 0: the program starts with a new game
     }
-    quenthar::reset_for_new_game(game);
-    if (options.port.has_value()) {
-        game.state.current_port = *options.port;
-        quenthar::generate_market(game);
-        quenthar::compute_star_chart(game);
-    }
-    for (const auto& [name, value] : options.changes) apply(game, name, value);
-    count_cargo(game);
-    game.state.phase = quenthar::PHASE_PLAYING;
+    quenthar::support::prepare_position(game, options.position);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "key_feeder.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "screen/curses.h"
 
@@ -77,8 +81,27 @@ bool KeyFeeder::feed_next() {
         ungetch(KEY_RESIZE);
         return true;
     }
+    // Only printable keys: a lone Escape or a split sequence would wait on curses' timing.
+    if (terminal_ >= 0 && key >= 0x20 && key < 0x7f && pick(4) == 0) {
+        type_on_terminal(static_cast<char>(key), pick(8) == 0);
+        return true;
+    }
     ungetch(key);
     return true;
+}
+
+void KeyFeeder::type_on_terminal(char key, bool later) {
+    if (!later) {
+        [[maybe_unused]] const ssize_t written = write(terminal_, &key, 1);
+        return;
+    }
+    // Typed a moment later from another thread, the key finds the game asleep in its wait for
+    // input, as a player's key does. The game reads nothing else meanwhile, so the keys stay
+    // in order however long the moment is.
+    std::thread([terminal = terminal_, key] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        [[maybe_unused]] const ssize_t written = write(terminal, &key, 1);
+    }).detach();
 }
 
 }  // namespace quenthar::soak

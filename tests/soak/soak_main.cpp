@@ -1,23 +1,29 @@
-// Random play on the real screens: many seeds of random keys, resizes included, with the
-// state's invariants checked after every command. A failure names the seed that repeats it.
+// Random play on the real screens: many seeds of random keys, resizes included, each game
+// starting from a position drawn from a table (positions.cpp), with the state's invariants
+// checked after every command and the strikes, repairs and ends of games checked as they
+// happen (referee.h). A failure names the seed that repeats it and the position it began at.
 //
 //   quenthar_soak [--keys TOTAL] [--keys-per-seed N] [--first-seed S]
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "core/game.h"
 #include "core/program.h"
-#include "data/engines.h"
-#include "invariants.h"
 #include "key_feeder.h"
+#include "positions.h"
+#include "prepared_position.h"
+#include "referee.h"
 #include "screen/display.h"
+#include "screen/title.h"
 
 namespace {
 
@@ -47,80 +53,107 @@ constexpr std::int64_t kProgressEvery = 500'000;
 // Reports go to the terminal the soak was started from, not to the game's pseudo-terminal.
 FILE* report = stderr;
 
+// The pseudo-terminal's other end, through which some keys are typed (see KeyFeeder).
+int terminal_input = -1;
+
+// Thrown when the referee has found a problem: the seed stops there.
+struct SeedFailed {};
+
 struct SeedResult {
     std::int64_t keys = 0;
-    std::int64_t commands = 0;
-    std::int64_t games = 0;
+    soak::Tally tally;
     bool failed = false;
 };
 
-// Checks the invariants after every command; the engine may only rise within one game.
-struct Checker {
-    std::uint64_t seed;
-    std::int32_t games_played = -1;
-    std::int16_t engine = 0;
-    bool failed = false;
-    std::int64_t commands = 0;
+// Reports the problems the referee has found, naming the seed and the position the game began
+// at, and stops the seed at the first of them.
+void report_problems(soak::Referee& referee, std::uint64_t seed,
+                     const soak::StartingPosition& position) {
+    const std::vector<std::string> problems = referee.take_problems();
+    if (problems.empty()) return;
+    for (const std::string& problem : problems) {
+        std::fprintf(report, "seed %llu, from \"%s\": %s\n", static_cast<unsigned long long>(seed),
+                     position.name, problem.c_str());
+    }
+    std::fprintf(report, "  the position: %s\n", soak::driver_command(position).c_str());
+    throw SeedFailed{};
+}
 
-    void operator()(const Game& game) {
-        ++commands;
-        if (game.state.games_played != games_played) {
-            games_played = game.state.games_played;
-            engine = game.state.engine;
-        }
-        auto broken = soak::broken_invariants(game);
-        if (game.state.engine < engine) broken.push_back("engine fell within a game");
-        engine = game.state.engine;
-        for (const std::string& problem : broken) {
-            std::fprintf(report, "seed %llu: %s\n", static_cast<unsigned long long>(seed),
-                         problem.c_str());
-        }
-        if (!broken.empty()) {
-            failed = true;
-            throw TerminalLost{};  // stop this seed at the first broken state
+// Plays one game object from `position` until it ends or the keys run out; false on a failure.
+bool play_game(std::uint64_t seed, const soak::StartingPosition& position, RandomSource& random,
+               soak::KeyFeeder& feeder, SeedResult& result) {
+    Game game(random);
+    if (!position.introduction) {
+        try {
+            support::prepare_position(game, support::position_from(position.options));
+        } catch (const support::UsageError& error) {
+            std::fprintf(report, "position \"%s\": %s\n", position.name, error.what());
+            return false;
         }
     }
-};
+    std::string problem;
+    std::unique_ptr<Display> display = Display::open(Pauses{0, 0}, problem);
+    if (display == nullptr) {
+        std::fprintf(report, "seed %llu: %s\n", static_cast<unsigned long long>(seed),
+                     problem.c_str());
+        return false;
+    }
+    soak::Referee referee(game, position.introduction);
+    bool failed = false;
+    auto checked = [&](auto check) {
+        check();
+        try {
+            report_problems(referee, seed, position);
+        } catch (const SeedFailed&) {
+            failed = true;
+            throw TerminalLost{};  // leaves the game at once
+        }
+    };
+    display->before_key_read = [&] {
+        checked([&] { referee.key_read(game, display->main_win); });
+        if (!feeder.feed_next()) throw TerminalLost{};
+    };
+    game.on_moment = [&](const Game& played, Moment moment, std::int64_t amount) {
+        checked([&] { referee.moment(played, moment, amount); });
+    };
+    game.after_command = [&](const Game& played) {
+        checked([&] { referee.command_done(played); });
+    };
+    const int status = run_game_on(game, *display);
+    if (!failed) {
+        try {
+            checked([&] { referee.finished(game, status); });
+        } catch (const TerminalLost&) {
+        }
+    }
+    result.tally += referee.tally();
+    return !failed;
+}
 
 SeedResult play_seed(std::uint64_t seed, std::int64_t keys) {
     SeededRandom game_random(seed);
-    soak::KeyFeeder feeder(seed * 7919 + 1, keys);
-    Checker checker{seed};
+    soak::KeyFeeder feeder(seed * 7919 + 1, keys, terminal_input);
+    std::mt19937_64 chooser(seed);
+    const auto positions = soak::starting_positions();
     SeedResult result;
-    while (feeder.keys_fed() < keys && !checker.failed) {
-        Game game(game_random);  // a quit starts the next game of this seed
-        std::string problem;
-        std::unique_ptr<Display> display = Display::open(Pauses{0, 0}, problem);
-        if (display == nullptr) {
-            std::fprintf(report, "seed %llu: %s\n", static_cast<unsigned long long>(seed),
-                         problem.c_str());
-            result.failed = true;
-            return result;
-        }
-        display->before_key_read = [&] {
-            if (!feeder.feed_next()) throw TerminalLost{};
-        };
-        checker.games_played = -1;  // a new game object: the engine starts again from 0
-        ++result.games;
-        game.after_command = [&](const Game& played) { checker(played); };
-        run_game_on(game, *display);
+    while (feeder.keys_fed() < keys && !result.failed) {
+        // A quit, a victory or a declined renewal starts the next game of this seed.
+        const auto& position =
+            positions[std::uniform_int_distribution<std::size_t>(0, positions.size() - 1)(chooser)];
+        result.failed = !play_game(seed, position, game_random, feeder, result);
     }
     result.keys = feeder.keys_fed();
-    result.commands = checker.commands;
-    result.failed = checker.failed;
     return result;
 }
 
 int run_soak(const Options& options) {
     std::int64_t played = 0;
-    std::int64_t commands = 0;
-    std::int64_t games = 0;
+    soak::Tally tally;
     int failures = 0;
     for (std::uint64_t seed = options.first_seed; played < options.total_keys; ++seed) {
         const SeedResult result = play_seed(seed, options.keys_per_seed);
         played += result.keys;
-        commands += result.commands;
-        games += result.games;
+        tally += result.tally;
         if (result.failed) {
             ++failures;
             std::fprintf(report,
@@ -137,9 +170,14 @@ int run_soak(const Options& options) {
                          failures);
         }
     }
-    std::fprintf(report, "soak: %lld keys, %lld commands, %lld games, %d failing seeds\n",
-                 static_cast<long long>(played), static_cast<long long>(commands),
-                 static_cast<long long>(games), failures);
+    std::fprintf(report,
+                 "soak: %lld keys, %lld commands, %lld games (%lld won, %lld ruined on arrival), "
+                 "%lld strikes negotiated, %lld repairs, %lld lease expiries, %d failing seeds\n",
+                 static_cast<long long>(played), static_cast<long long>(tally.commands),
+                 static_cast<long long>(tally.games), static_cast<long long>(tally.won),
+                 static_cast<long long>(tally.ruined), static_cast<long long>(tally.strikes),
+                 static_cast<long long>(tally.repairs),
+                 static_cast<long long>(tally.lease_expiries), failures);
     return failures == 0 ? 0 : 1;
 }
 
@@ -152,17 +190,27 @@ int main(int argc, char** argv) {
     size.ws_row = kScreenRows;
     size.ws_col = kScreenCols;
     int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+        std::perror("openpty");
+        return 1;
+    }
+    const pid_t child = fork();
     if (child < 0) {
-        std::perror("forkpty");
+        std::perror("fork");
         return 1;
     }
     if (child == 0) {
+        // The game's terminal; the soak keeps its other end to type some keys for real.
+        if (login_tty(slave) != 0) std::_Exit(1);
+        terminal_input = master;
         report = fdopen(report_fd, "w");
         setvbuf(report, nullptr, _IOLBF, 0);
         setenv("TERM", "xterm-256color", 1);
+        set_console_title("Quenthar");  // the soak's run starts as the program does
         std::exit(run_soak(options));
     }
+    close(slave);
     // The game's screens go to the pseudo-terminal; drain them so that it never blocks.
     char buffer[65536];
     while (read(master, buffer, sizeof buffer) > 0) {
