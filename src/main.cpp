@@ -8,7 +8,7 @@
 
 int main() {
     std::setlocale(LC_ALL, "");  // the user's thousands separator for money amounts
-    quenthar::set_console_title("Quenthar");
+    const quenthar::ConsoleTitle title("Quenthar");  // given back on the way out
     quenthar::SeededRandom random(static_cast<std::uint64_t>(std::time(nullptr)));
     quenthar::Game game(random);
     return quenthar::run_game(game, quenthar::Pauses{});

@@ -30,6 +30,9 @@ inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCols = 80;
 inline constexpr int kStatusRows = 3;
 inline constexpr int kPlayRows = kScreenRows - kStatusRows;  // the main window during play
+// Where a pop-up message stands on the board.
+inline constexpr int kPopupRow = 10;
+inline constexpr int kPopupCol = 20;
 
 // Thrown by the input functions when the terminal has gone (hangup, closed input).
 struct TerminalLost {};
@@ -60,8 +63,13 @@ public:
     // The main window covers the whole screen (introduction, victory) or the play area.
     void resize_main(int rows);
 
+    // The game's windows form one 80 x 25 board, centred in a larger terminal: its top left
+    // corner on the screen.
+    int board_top() const { return board_top_; }
+    int board_left() const { return board_left_; }
+
     // Called by the input functions on a terminal resize: while the terminal is at least
-    // 80 x 25, lays the windows out again and redraws the current screen whole; while it is
+    // 80 x 25, centres the board again and redraws the current screen whole; while it is
     // smaller, shows only a request to enlarge it. Returns true when the game can go on.
     bool handle_resize();
     bool too_small() const { return too_small_; }
@@ -75,11 +83,14 @@ public:
 private:
     Display(SCREEN* screen, const Pauses& pauses);
     bool create_windows();
+    void centre_board();
     void restore_layout();
 
     SCREEN* screen_;
     Pauses pauses_;
     int main_rows_ = kPlayRows;
+    int board_top_ = 0;
+    int board_left_ = 0;
     bool too_small_ = false;
 };
 

@@ -87,6 +87,25 @@ std::string rule(int length);
 // Presses Q at the menu and expects the program to end with status 0.
 testing::AssertionResult quit_from_menu(Terminal& terminal);
 
+// The game's 80 x 25 board as the player sees it: its cells and the cursor, taken from the
+// screen with the board's top left corner at (top, left).
+struct BoardShot {
+    std::vector<Cell> cells;
+    Position cursor;  // on the board
+    bool cursor_visible = false;
+};
+
+BoardShot board_shot(const Terminal& terminal, int top = 0, int left = 0);
+
+// Where the board at (top, left) differs from `shot`, cursor included: empty when it shows the
+// same.
+std::string board_differences(const Terminal& terminal, const BoardShot& shot, int top = 0,
+                              int left = 0);
+
+// The first cell outside the board at (top, left) that is not blank in the terminal's own
+// colours, as a failure message; empty when there is none.
+std::string marks_outside_board(const Terminal& terminal, int top, int left);
+
 // Terminal modes as `stty -g` prints them (input, output, control and local flags, then the
 // control characters, in hexadecimal), so that two can be compared and a difference read.
 std::string stty_g(const termios& modes);
