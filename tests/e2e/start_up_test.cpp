@@ -196,22 +196,26 @@ INSTANTIATE_TEST_SUITE_P(Terms, UnplayableTerminal,
 
 // Terminals other than xterm: one without colour still shows the highlights as bold and
 // reverse video, with every cell in the terminal's own colours (no colour is ever sent); the
-// Linux console has eight colours and gets them.
+// Linux console has eight colours and gets them. NO_COLOR set to anything but the empty text
+// makes a colour terminal play as one without.
 struct OtherTerm {
     const char* name;
     const char* term;  // all three come with Debian's ncurses-base
+    std::optional<std::string> no_colour;
     Look title;
     Look letter;
     Look plain;
     Look notice;
+    Look popup;
 };
 
 class OtherTerminal : public testing::TestWithParam<OtherTerm> {};
 
-TEST_P(OtherTerminal, MenuAndNoticeKeepTheirHighlights) {
+TEST_P(OtherTerminal, MenuNoticeAndPopUpKeepTheirHighlights) {
     const OtherTerm& other = GetParam();
-    LaunchOptions options = prepared_game({"--notice-ms", "0"});
+    LaunchOptions options = prepared_game({"--notice-ms", "0", "--popup-ms", "1500"});
     options.environment["TERM"] = other.term;
+    options.environment["NO_COLOR"] = other.no_colour;
     Terminal terminal(options);
     ASSERT_TRUE(await_menu(terminal));
     EXPECT_TRUE(shows_text(terminal, 0, 27, "[Welcome to Sol]", other.title));
@@ -225,17 +229,43 @@ TEST_P(OtherTerminal, MenuAndNoticeKeepTheirHighlights) {
     ASSERT_TRUE(terminal.wait_for_text_at(3, 27, "Invalid command")) << terminal.dump();
     EXPECT_TRUE(shows_text(terminal, 3, 27, "Invalid command", other.notice));
     ASSERT_TRUE(await_menu(terminal));
+
+    terminal.send("R");
+    const std::string refusal = "Your ship doesn't need any repairs";
+    ASSERT_TRUE(terminal.wait_until([&] {
+        return terminal.shows_at(11, 21, refusal) && terminal.pausing();
+    })) << terminal.dump();
+    terminal.catch_up();
+    EXPECT_TRUE(shows_text(terminal, 10, 20, "┌", other.popup));
+    EXPECT_TRUE(shows_text(terminal, 11, 21, refusal, other.popup));
+    if (other.plain.foreground == Colour::terminal_default()) {
+        // Without colour, no cell anywhere has one.
+        for (int row = 0; row < terminal.rows(); ++row) {
+            for (int col = 0; col < terminal.cols(); ++col) {
+                const Cell cell = terminal.cell(row, col);
+                ASSERT_EQ(cell.foreground, Colour::terminal_default()) << row << ", " << col;
+                ASSERT_EQ(cell.background, Colour::terminal_default()) << row << ", " << col;
+            }
+        }
+    }
+    ASSERT_TRUE(await_menu(terminal));
     EXPECT_TRUE(quit_from_menu(terminal));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terms, OtherTerminal,
-    testing::Values(OtherTerm{"Vt100", "vt100", kMonochromeBold, kMonochromeBold, kMonochrome,
-                              kMonochromeReverse},
-                    OtherTerm{"XtermMono", "xterm-mono", kMonochromeBold, kMonochromeBold,
-                              kMonochrome, kMonochromeReverse},
-                    OtherTerm{"LinuxConsole", "linux", kGreenTitle, kMenuLetter, kPlain,
-                              kInvalidNotice}),
+    testing::Values(OtherTerm{"Vt100", "vt100", std::nullopt, kMonochromeBold, kMonochromeBold,
+                              kMonochrome, kMonochromeReverse, kMonochromeBold},
+                    OtherTerm{"XtermMono", "xterm-mono", std::nullopt, kMonochromeBold,
+                              kMonochromeBold, kMonochrome, kMonochromeReverse, kMonochromeBold},
+                    OtherTerm{"LinuxConsole", "linux", std::nullopt, kGreenTitle, kMenuLetter,
+                              kPlain, kInvalidNotice, kRefusal},
+                    OtherTerm{"XtermNoColor", "xterm-256color", "1", kMonochromeBold,
+                              kMonochromeBold, kMonochrome, kMonochromeReverse, kMonochromeBold},
+                    OtherTerm{"LinuxNoColor", "linux", "yes", kMonochromeBold, kMonochromeBold,
+                              kMonochrome, kMonochromeReverse, kMonochromeBold},
+                    OtherTerm{"XtermEmptyNoColor", "xterm-256color", "", kGreenTitle, kMenuLetter,
+                              kPlain, kInvalidNotice, kRefusal}),
     ByName{});
 
 // Generates a German locale in a scratch directory, as the locales package allows without
