@@ -1,6 +1,9 @@
 #include "game_screen.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace quenthar::e2e {
 
@@ -186,6 +189,31 @@ std::string rule(int length) {
     std::string text;
     for (int i = 0; i < length; ++i) text += "─";
     return text;
+}
+
+void GeneratedLocale::generate(const std::string& source) {
+    if (!std::filesystem::exists("/usr/share/i18n/locales/" + source)) {
+        GTEST_SKIP() << "the locale sources (Debian package locales) are not installed";
+    }
+    directory_ =
+        std::filesystem::temp_directory_path() / ("quenthar-locale-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory_);
+    name_ = source + ".UTF-8";
+    const std::string command = "localedef -i " + source + " -f UTF-8 '" +
+                                (directory_ / name_).string() + "' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());
+    ASSERT_TRUE(std::filesystem::exists(directory_ / name_ / "LC_NUMERIC"))
+        << "localedef made no locale " << name_;
+}
+
+LaunchOptions GeneratedLocale::in_locale(LaunchOptions options) const {
+    options.environment["LOCPATH"] = directory_.string();
+    options.environment["LC_ALL"] = name_;
+    return options;
+}
+
+void GeneratedLocale::TearDown() {
+    if (!directory_.empty()) std::filesystem::remove_all(directory_);
 }
 
 std::string stty_g(const termios& modes) {

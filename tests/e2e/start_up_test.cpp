@@ -2,9 +2,6 @@
 // menu at Sol with its status bar, quitting, and the terminals it refuses.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "game_screen.h"
 
 namespace quenthar::e2e {
@@ -268,34 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
                               kPlain, kInvalidNotice, kRefusal}),
     ByName{});
 
-// Generates a German locale in a scratch directory, as the locales package allows without
-// installing anything; GLIBC finds it through LOCPATH.
-class GermanLocale : public testing::Test {
+class GermanLocale : public GeneratedLocale {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE")) {
-            GTEST_SKIP() << "the locale sources (Debian package locales) are not installed";
-        }
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("quenthar-locale-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(directory_);
-        const std::string command = "localedef -i de_DE -f UTF-8 '" +
-                                    (directory_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-        [[maybe_unused]] const int status = std::system(command.c_str());
-        ASSERT_TRUE(std::filesystem::exists(directory_ / "de_DE.UTF-8" / "LC_NUMERIC"))
-            << "localedef made no locale";
-    }
-    void TearDown() override {
-        if (!directory_.empty()) std::filesystem::remove_all(directory_);
-    }
-    std::filesystem::path directory_;
+    void SetUp() override { generate("de_DE"); }
 };
 
 TEST_F(GermanLocale, GroupsTheBalanceWithItsSeparator) {
-    LaunchOptions options = shipped_game();
-    options.environment["LOCPATH"] = directory_.string();
-    options.environment["LC_ALL"] = "de_DE.UTF-8";
-    Terminal terminal(options);
+    Terminal terminal(in_locale(shipped_game()));
     ASSERT_TRUE(await_prompt(terminal, 20, 25, "Press any key to continue..."));
     terminal.send(" ");
     ASSERT_TRUE(await_prompt(terminal, 20, 25, "Press any key to start"));
