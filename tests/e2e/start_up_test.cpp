@@ -229,9 +229,11 @@ TEST_P(OtherTerminal, MenuNoticeAndPopUpKeepTheirHighlights) {
 
     terminal.send("R");
     const std::string refusal = "Your ship doesn't need any repairs";
-    ASSERT_TRUE(terminal.wait_until([&] {
-        return terminal.shows_at(11, 21, refusal) && terminal.pausing();
-    })) << terminal.dump();
+    // The pause is a system call, not output: look again every few milliseconds.
+    ASSERT_TRUE(terminal.wait_until(
+        [&] { return terminal.shows_at(11, 21, refusal) && terminal.pausing(); }, kDefaultTimeout,
+        milliseconds{2}))
+        << terminal.dump();
     terminal.catch_up();
     EXPECT_TRUE(shows_text(terminal, 10, 20, "┌", other.popup));
     EXPECT_TRUE(shows_text(terminal, 11, 21, refusal, other.popup));
