@@ -93,6 +93,11 @@ Display::Display(SCREEN* screen, const Pauses& pauses) : screen_(screen), pauses
 std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& problem) {
     if (!terminal_can_play(problem)) return nullptr;
     remember_terminal_modes();
+    // The size is the terminal's own, at start and after every resize, whatever LINES and
+    // COLUMNS in the environment said (curses would believe them): the board is centred in
+    // what the player sees. The game starts no other program that could miss them.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
         problem = "quenthar: cannot start the display on terminal \"" + terminal_name() + "\"";

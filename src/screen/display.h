@@ -63,11 +63,6 @@ public:
     // The main window covers the whole screen (introduction, victory) or the play area.
     void resize_main(int rows);
 
-    // The game's windows form one 80 x 25 board, centred in a larger terminal: its top left
-    // corner on the screen.
-    int board_top() const { return board_top_; }
-    int board_left() const { return board_left_; }
-
     // Called by the input functions on a terminal resize: while the terminal is at least
     // 80 x 25, centres the board again and redraws the current screen whole; while it is
     // smaller, shows only a request to enlarge it. Returns true when the game can go on.
@@ -89,6 +84,8 @@ private:
     SCREEN* screen_;
     Pauses pauses_;
     int main_rows_ = kPlayRows;
+    // The top left corner of the 80 x 25 board that all windows share, centred in a larger
+    // terminal.
     int board_top_ = 0;
     int board_left_ = 0;
     bool too_small_ = false;
