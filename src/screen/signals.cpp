@@ -29,7 +29,7 @@ SavedTerminal saved;
 constexpr std::array<int, 3> kEndingSignals{SIGTERM, SIGINT, SIGHUP};
 
 void append_bytes(std::string_view bytes) {
-    if (saved.leave_length + bytes.size() > saved.leave_sequence.size()) return;
+    if (bytes.empty() || saved.leave_length + bytes.size() > saved.leave_sequence.size()) return;
     std::memcpy(saved.leave_sequence.data() + saved.leave_length, bytes.data(), bytes.size());
     saved.leave_length += bytes.size();
 }
