@@ -139,6 +139,8 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
 }
 
 void Display::centre_board() {
+    layout_rows_ = LINES;
+    layout_cols_ = COLS;
     board_top_ = std::max(0, (LINES - kScreenRows) / 2);
     board_left_ = std::max(0, (COLS - kScreenCols) / 2);
 }
@@ -212,6 +214,8 @@ void Display::restore_layout() {
 
 bool Display::handle_resize() {
     if (LINES < kScreenRows || COLS < kScreenCols) {
+        layout_rows_ = LINES;
+        layout_cols_ = COLS;
         too_small_ = true;
         werase(stdscr);
         wnoutrefresh(stdscr);

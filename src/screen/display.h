@@ -68,6 +68,8 @@ public:
     // smaller, shows only a request to enlarge it. Returns true when the game can go on.
     bool handle_resize();
     bool too_small() const { return too_small_; }
+    // Curses has a new screen size that the windows are not yet laid out for.
+    bool size_changed() const { return LINES != layout_rows_ || COLS != layout_cols_; }
 
     // The draw functions of the screens now showing, bottom first (see ScreenScope).
     std::vector<std::function<void()>> screens;
@@ -88,6 +90,8 @@ private:
     // terminal.
     int board_top_ = 0;
     int board_left_ = 0;
+    int layout_rows_ = 0;  // the screen size the windows are laid out for
+    int layout_cols_ = 0;
     bool too_small_ = false;
 };
 
