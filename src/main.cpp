@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     if (auto status = quenthar::answer_command_line(argc, argv, stdout, stderr)) return *status;
     if (auto status = quenthar::refuse_without_terminal(stderr)) return *status;
     std::setlocale(LC_ALL, "");  // the user's thousands separator for money amounts
-    quenthar::set_console_title("Quenthar");
+    const quenthar::ConsoleTitle title("Quenthar");  // given back on the way out
     quenthar::SeededRandom random(static_cast<std::uint64_t>(std::time(nullptr)));
     quenthar::Game game(random);
     return quenthar::run_game(game, quenthar::Pauses{});

@@ -48,9 +48,9 @@ void draw_bay_row(Game& game, WINDOW* window, int row, int bay_index) {
     mvwprintw(window, row, 31, "%i", bay.tons);
     const std::string price = format_credits(bay.value);
     mvwaddstr(window, row, kPriceColumn, price.c_str());
-    // A price of a billion or more would run into the percent: move the percent past it.
-    const int percent_column =
-        std::max(kPercentColumn, kPriceColumn + static_cast<int>(price.size()) + 1);
+    // A price of a billion or more would run into the percent: move the percent past it. The
+    // price is measured in columns, so a separator of several bytes moves nothing.
+    const int percent_column = std::max(kPercentColumn, kPriceColumn + display_width(price) + 1);
     mvwprintw(window, row, percent_column, "%i", bay.percent);
     mvwaddstr(window, row, 56, starports[static_cast<std::size_t>(bay.origin_port)].name.data());
 }

@@ -91,6 +91,7 @@ void arrive(Game& game, const TripReport& trip) {
     }
     generate_market(game);
     appraise_cargo(game);
+    flushinp();  // keys typed ahead at the destination prompt must not skip the report
     draw_enter_prompt(game);
     {
         ScreenScope scope(display, [&] {

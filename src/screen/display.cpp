@@ -5,6 +5,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -44,9 +45,16 @@ bool terminal_can_play(std::string& problem) {
     return true;
 }
 
+// The player has asked for no colour (the NO_COLOR convention): play as on a monochrome
+// terminal, with the highlights in bold, reverse and blink only.
+bool colour_wanted() {
+    const char* no_colour = std::getenv("NO_COLOR");
+    return no_colour == nullptr || no_colour[0] == '\0';
+}
+
 // Pairs as white on the named colours, so the roles hold whatever numbers the library uses.
 void define_colour_pairs() {
-    if (!has_colors()) return;
+    if (!has_colors() || !colour_wanted()) return;
     start_color();
     constexpr std::array<short, 7> backgrounds{COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN, COLOR_RED,
                                                COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -85,6 +93,11 @@ Display::Display(SCREEN* screen, const Pauses& pauses) : screen_(screen), pauses
 std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& problem) {
     if (!terminal_can_play(problem)) return nullptr;
     remember_terminal_modes();
+    // The size is the terminal's own, at start and after every resize, whatever LINES and
+    // COLUMNS in the environment said (curses would believe them): the board is centred in
+    // what the player sees. The game starts no other program that could miss them.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
         problem = "quenthar: cannot start the display on terminal \"" + terminal_name() + "\"";
@@ -107,9 +120,10 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
                   std::to_string(rows);
         return nullptr;  // the destructor ends curses mode before the caller prints
     }
+    // Curses keeps the terminal's real size: the board is placed inside it, and nothing is
+    // drawn beyond the board.
     clear();
     refresh();
-    resize_term(kScreenRows, kScreenCols);
     if (!display->create_windows()) {
         problem = "quenthar: cannot create the game's windows";
         return nullptr;
@@ -124,14 +138,22 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
     return display;
 }
 
+void Display::centre_board() {
+    layout_rows_ = LINES;
+    layout_cols_ = COLS;
+    board_top_ = std::max(0, (LINES - kScreenRows) / 2);
+    board_left_ = std::max(0, (COLS - kScreenCols) / 2);
+}
+
 bool Display::create_windows() {
-    const int top = (LINES - kScreenRows) / 2;
-    const int left = (COLS - kScreenCols) / 2;
+    centre_board();
+    const int top = board_top_;
+    const int left = board_left_;
     main_win = newwin(kPlayRows, kScreenCols, top, left);
-    status_win = newwin(kStatusRows, kScreenCols, kPlayRows, 0);
+    status_win = newwin(kStatusRows, kScreenCols, top + kPlayRows, left);
     manifest_win = newwin(kPlayRows, kScreenCols, top, left);
     ship_win = newwin(kPlayRows, kScreenCols, top, left);
-    popup_win = newwin(3, 40, 10, 20);
+    popup_win = newwin(3, 40, top + kPopupRow, left + kPopupCol);
     notice_win = newwin(1, kScreenCols, 0, 0);
     for (WINDOW* window : {main_win, status_win, manifest_win, ship_win, popup_win, notice_win}) {
         if (window == nullptr) return false;
@@ -165,21 +187,35 @@ void Display::resize_main(int rows) {
     if (!too_small_) wresize(main_win, rows, kScreenCols);
 }
 
+namespace {
+
+// Gives the window its size and puts it at (row, col) of the board. Curses may have cut and
+// moved it to fit a smaller terminal: it goes to the corner first, where every size fits.
+void place(WINDOW* window, int rows, int cols, int row, int col) {
+    mvwin(window, 0, 0);
+    wresize(window, rows, cols);
+    mvwin(window, row, col);
+}
+
+}  // namespace
+
 void Display::restore_layout() {
-    wresize(main_win, main_rows_, kScreenCols);
-    mvwin(main_win, 0, 0);
+    centre_board();
+    const int top = board_top_;
+    const int left = board_left_;
+    place(main_win, main_rows_, kScreenCols, top, left);
     for (WINDOW* window : {manifest_win, ship_win}) {
-        wresize(window, kPlayRows, kScreenCols);
-        mvwin(window, 0, 0);
+        place(window, kPlayRows, kScreenCols, top, left);
     }
-    wresize(status_win, kStatusRows, kScreenCols);
-    mvwin(status_win, kPlayRows, 0);
-    mvwin(popup_win, 10, 20);
-    wresize(notice_win, 1, kScreenCols);
+    place(status_win, kStatusRows, kScreenCols, top + kPlayRows, left);
+    place(popup_win, getmaxy(popup_win), getmaxx(popup_win), top + kPopupRow, left + kPopupCol);
+    place(notice_win, 1, kScreenCols, 0, 0);
 }
 
 bool Display::handle_resize() {
     if (LINES < kScreenRows || COLS < kScreenCols) {
+        layout_rows_ = LINES;
+        layout_cols_ = COLS;
         too_small_ = true;
         werase(stdscr);
         wnoutrefresh(stdscr);
@@ -191,6 +227,9 @@ bool Display::handle_resize() {
     }
     too_small_ = false;
     restore_layout();
+    // The board may have moved: nothing of it is left where it stood before.
+    werase(stdscr);
+    wnoutrefresh(stdscr);
     clearok(curscr, TRUE);
     for (const auto& draw : screens) draw();
     doupdate();

@@ -30,6 +30,9 @@ inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCols = 80;
 inline constexpr int kStatusRows = 3;
 inline constexpr int kPlayRows = kScreenRows - kStatusRows;  // the main window during play
+// Where a pop-up message stands on the board.
+inline constexpr int kPopupRow = 10;
+inline constexpr int kPopupCol = 20;
 
 // Thrown by the input functions when the terminal has gone (hangup, closed input).
 struct TerminalLost {};
@@ -61,10 +64,12 @@ public:
     void resize_main(int rows);
 
     // Called by the input functions on a terminal resize: while the terminal is at least
-    // 80 x 25, lays the windows out again and redraws the current screen whole; while it is
+    // 80 x 25, centres the board again and redraws the current screen whole; while it is
     // smaller, shows only a request to enlarge it. Returns true when the game can go on.
     bool handle_resize();
     bool too_small() const { return too_small_; }
+    // Curses has a new screen size that the windows are not yet laid out for.
+    bool size_changed() const { return LINES != layout_rows_ || COLS != layout_cols_; }
 
     // The draw functions of the screens now showing, bottom first (see ScreenScope).
     std::vector<std::function<void()>> screens;
@@ -75,11 +80,18 @@ public:
 private:
     Display(SCREEN* screen, const Pauses& pauses);
     bool create_windows();
+    void centre_board();
     void restore_layout();
 
     SCREEN* screen_;
     Pauses pauses_;
     int main_rows_ = kPlayRows;
+    // The top left corner of the 80 x 25 board that all windows share, centred in a larger
+    // terminal.
+    int board_top_ = 0;
+    int board_left_ = 0;
+    int layout_rows_ = 0;  // the screen size the windows are laid out for
+    int layout_cols_ = 0;
     bool too_small_ = false;
 };
 

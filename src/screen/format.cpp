@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cwchar>
 
 namespace quenthar {
 
@@ -22,6 +23,27 @@ std::string format_credits(std::int64_t amount, std::string_view separator) {
     if (negative) text += '-';
     std::reverse(text.begin(), text.end());
     return text;
+}
+
+int display_width(std::string_view text) {
+    std::mbstate_t state{};
+    int width = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        wchar_t character = 0;
+        const std::size_t length =
+            std::mbrtowc(&character, text.data() + at, text.size() - at, &state);
+        if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
+            state = std::mbstate_t{};
+            width += 1;
+            at += 1;
+            continue;
+        }
+        const int columns = wcwidth(character);
+        width += columns > 0 ? columns : 0;
+        at += length == 0 ? 1 : length;
+    }
+    return width;
 }
 
 namespace {

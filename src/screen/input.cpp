@@ -54,6 +54,9 @@ int read_key(Display& display, WINDOW* window) {
     int interruptions = 0;
     for (;;) {
         if (display.before_key_read) display.before_key_read();
+        // Curses may shrink the screen before it reports the resize, leaving centred windows
+        // partly outside it: lay them out again before a read refreshes one of them.
+        if (display.size_changed()) display.handle_resize();
         // The read refreshes the window it reads from: while the terminal is too small that
         // is the request to enlarge it, not a game window.
         WINDOW* from = display.too_small() ? display.notice_win : window;

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "screen/curses.h"
+#include "screen/title.h"
 
 namespace quenthar {
 
@@ -26,13 +28,16 @@ SavedTerminal saved;
 
 constexpr std::array<int, 3> kEndingSignals{SIGTERM, SIGINT, SIGHUP};
 
+void append_bytes(std::string_view bytes) {
+    if (bytes.empty() || saved.leave_length + bytes.size() > saved.leave_sequence.size()) return;
+    std::memcpy(saved.leave_sequence.data() + saved.leave_length, bytes.data(), bytes.size());
+    saved.leave_length += bytes.size();
+}
+
 void append_capability(const char* name) {
     const char* value = tigetstr(const_cast<char*>(name));
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
-    const std::size_t length = std::strlen(value);
-    if (saved.leave_length + length > saved.leave_sequence.size()) return;
-    std::memcpy(saved.leave_sequence.data() + saved.leave_length, value, length);
-    saved.leave_length += length;
+    append_bytes(value);
 }
 
 extern "C" void end_on_signal(int signal_number) {
@@ -52,6 +57,7 @@ void remember_terminal_modes() { saved.have_modes = tcgetattr(STDIN_FILENO, &sav
 void install_signal_handlers() {
     saved.leave_length = 0;
     for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) append_capability(name);
+    append_bytes(console_title_restore_sequence());
     struct sigaction action {};
     action.sa_handler = end_on_signal;
     sigemptyset(&action.sa_mask);

@@ -7,7 +7,8 @@ namespace quenthar {
 void remember_terminal_modes();
 
 // On SIGTERM, SIGINT or SIGHUP: restore the recorded modes, show the cursor, leave the
-// alternate screen and end the process with status 128 + signal number.
+// alternate screen, give back the console title and end the process with status 128 +
+// signal number.
 void install_signal_handlers();
 
 void restore_default_signals();

@@ -5,13 +5,19 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "screen/curses.h"
 
 namespace quenthar {
 
 namespace {
+
+// The xterm window operations that save the icon and window titles on the terminal's title
+// stack and take them back; tmux keeps the same stack, GNU screen ignores both.
+constexpr std::string_view kPushTitle = "\033[22;0t";
+constexpr std::string_view kPopTitle = "\033[23;0t";
+
+bool title_pushed = false;
 
 bool usable(const char* capability) {
     return capability != nullptr && capability != reinterpret_cast<char*>(-1);
@@ -24,6 +30,8 @@ bool in_title_family(std::string_view term) {
     return false;
 }
 
+void write_out(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+
 }  // namespace
 
 void set_console_title(const char* title) {
@@ -35,13 +43,29 @@ void set_console_title(const char* title) {
     const char* fsl_string = tigetstr(const_cast<char*>("fsl"));
     const bool status_line_ok =
         usable(tsl_string) && usable(fsl_string) && tigetflag(const_cast<char*>("hs")) > 0;
+    const bool family = in_title_family(term);
+    if (family) {  // only these are known to keep a title stack (or to ignore one harmlessly)
+        write_out(kPushTitle);
+        title_pushed = true;
+    }
     if (status_line_ok) {
         std::printf("%s%s%s", tiparm(tsl_string, 0), title, fsl_string);
-    } else if (in_title_family(term)) {
+    } else if (family) {
         std::printf("\033]0;%s\007", title);
     }
     std::fflush(stdout);
     del_curterm(cur_term);
+}
+
+void restore_console_title() {
+    if (!title_pushed) return;
+    write_out(kPopTitle);
+    std::fflush(stdout);
+    title_pushed = false;
+}
+
+std::string_view console_title_restore_sequence() {
+    return title_pushed ? kPopTitle : std::string_view{};
 }
 
 }  // namespace quenthar

@@ -1,6 +1,9 @@
 #include "game_screen.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace quenthar::e2e {
 
@@ -30,7 +33,73 @@ std::string describe(const Look& look) {
     return describe(cell);
 }
 
+bool same_cell(const Cell& a, const Cell& b) {
+    return a.text == b.text && a.bold == b.bold && a.underline == b.underline &&
+           a.blink == b.blink && a.reverse == b.reverse && a.foreground == b.foreground &&
+           a.background == b.background;
+}
+
+constexpr int kBoardRows = 25;
+constexpr int kBoardCols = 80;
+
 }  // namespace
+
+BoardShot board_shot(const Terminal& terminal, int top, int left) {
+    BoardShot shot;
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            shot.cells.push_back(terminal.cell(top + row, left + col));
+        }
+    }
+    shot.cursor = {terminal.cursor().row - top, terminal.cursor().col - left};
+    shot.cursor_visible = terminal.cursor_visible();
+    return shot;
+}
+
+std::string board_differences(const Terminal& terminal, const BoardShot& shot, int top, int left) {
+    std::string found;
+    int listed = 0;
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            const Cell& was = shot.cells[static_cast<std::size_t>(row * kBoardCols + col)];
+            const Cell now = terminal.cell(top + row, left + col);
+            if (same_cell(was, now)) continue;
+            // A few cells tell what went wrong; the dump shows the rest.
+            if (listed++ < 5) {
+                found += "board (" + std::to_string(row) + ", " + std::to_string(col) +
+                         ") expected " + describe(was) + ", found " + describe(now) + "\n";
+            }
+        }
+    }
+    const Position cursor{terminal.cursor().row - top, terminal.cursor().col - left};
+    if (terminal.cursor_visible() != shot.cursor_visible ||
+        (shot.cursor_visible && cursor != shot.cursor)) {
+        found += "cursor expected at board (" + std::to_string(shot.cursor.row) + ", " +
+                 std::to_string(shot.cursor.col) + ")" + (shot.cursor_visible ? "" : " hidden") +
+                 ", found at (" + std::to_string(cursor.row) + ", " + std::to_string(cursor.col) +
+                 ")" + (terminal.cursor_visible() ? "" : " hidden") + "\n";
+    }
+    return found;
+}
+
+std::string marks_outside_board(const Terminal& terminal, int top, int left) {
+    for (int row = 0; row < terminal.rows(); ++row) {
+        for (int col = 0; col < terminal.cols(); ++col) {
+            const bool on_board =
+                row >= top && row < top + kBoardRows && col >= left && col < left + kBoardCols;
+            if (on_board) continue;
+            const Cell cell = terminal.cell(row, col);
+            // Blank as the terminal shows an erased cell: its own background, or black where
+            // curses has started colour (pair 0 is white on black).
+            const bool dark = cell.background == Colour::terminal_default() ||
+                              cell.background == Colour::palette(kBlack);
+            if (cell.text == " " && !cell.reverse && dark) continue;
+            return "cell (" + std::to_string(row) + ", " + std::to_string(col) +
+                   ") outside the board is " + describe(cell) + "\n" + terminal.dump();
+        }
+    }
+    return "";
+}
 
 LaunchOptions prepared_game(const std::vector<std::string>& options) {
     std::vector<std::string> argv{QUENTHAR_TEST_DRIVER};
@@ -120,6 +189,31 @@ std::string rule(int length) {
     std::string text;
     for (int i = 0; i < length; ++i) text += "─";
     return text;
+}
+
+void GeneratedLocale::generate(const std::string& source) {
+    if (!std::filesystem::exists("/usr/share/i18n/locales/" + source)) {
+        GTEST_SKIP() << "the locale sources (Debian package locales) are not installed";
+    }
+    directory_ =
+        std::filesystem::temp_directory_path() / ("quenthar-locale-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory_);
+    name_ = source + ".UTF-8";
+    const std::string command = "localedef -i " + source + " -f UTF-8 '" +
+                                (directory_ / name_).string() + "' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());
+    ASSERT_TRUE(std::filesystem::exists(directory_ / name_ / "LC_NUMERIC"))
+        << "localedef made no locale " << name_;
+}
+
+LaunchOptions GeneratedLocale::in_locale(LaunchOptions options) const {
+    options.environment["LOCPATH"] = directory_.string();
+    options.environment["LC_ALL"] = name_;
+    return options;
+}
+
+void GeneratedLocale::TearDown() {
+    if (!directory_.empty()) std::filesystem::remove_all(directory_);
 }
 
 std::string stty_g(const termios& modes) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,41 @@ std::string rule(int length);
 
 // Presses Q at the menu and expects the program to end with status 0.
 testing::AssertionResult quit_from_menu(Terminal& terminal);
+
+// The game's 80 x 25 board as the player sees it: its cells and the cursor, taken from the
+// screen with the board's top left corner at (top, left).
+struct BoardShot {
+    std::vector<Cell> cells;
+    Position cursor;  // on the board
+    bool cursor_visible = false;
+};
+
+BoardShot board_shot(const Terminal& terminal, int top = 0, int left = 0);
+
+// Where the board at (top, left) differs from `shot`, cursor included: empty when it shows the
+// same.
+std::string board_differences(const Terminal& terminal, const BoardShot& shot, int top = 0,
+                              int left = 0);
+
+// The first cell outside the board at (top, left) that is not blank in the terminal's own
+// colours, as a failure message; empty when there is none.
+std::string marks_outside_board(const Terminal& terminal, int top, int left);
+
+// Tests in a locale generated in a scratch directory, as the locales package allows without
+// installing anything; GLIBC finds it through LOCPATH. Skipped where the locale sources (Debian
+// package locales) are missing.
+class GeneratedLocale : public testing::Test {
+protected:
+    // Generates `source` (such as "de_DE") in UTF-8, as the locale `source`.UTF-8.
+    void generate(const std::string& source);
+    // The options with the program in that locale, for every category.
+    LaunchOptions in_locale(LaunchOptions options) const;
+    void TearDown() override;
+
+private:
+    std::filesystem::path directory_;
+    std::string name_;
+};
 
 // Terminal modes as `stty -g` prints them (input, output, control and local flags, then the
 // control characters, in hexadecimal), so that two can be compared and a difference read.

@@ -52,5 +52,23 @@ TEST_F(ResizedGame, StarMapComesBackStillWaitingForItsKey) {
     EXPECT_TRUE(quit_from_menu(terminal));
 }
 
+// LINES and COLUMNS left in the environment from another terminal do not fool the game: the
+// board is centred in the terminal as it is, at the start and after a resize.
+TEST(CentredBoard, FollowsTheTerminalNotLinesAndColumns) {
+    LaunchOptions options = prepared_game();
+    options.environment["LINES"] = "25";
+    options.environment["COLUMNS"] = "80";
+    options.rows = 30;
+    options.cols = 100;
+    Terminal terminal(options);
+    ASSERT_TRUE(await_prompt(terminal, 2, 10 + 27, "[Welcome to Sol]"));
+    EXPECT_TRUE(shows_text(terminal, 26, 10 + 79, "┘"));
+    terminal.resize(33, 110);
+    ASSERT_TRUE(await_prompt(terminal, 4, 15 + 27, "[Welcome to Sol]"));
+    EXPECT_TRUE(shows_text(terminal, 28, 15 + 79, "┘"));
+    EXPECT_TRUE(blank(terminal, 2, 0, 109));
+    EXPECT_TRUE(quit_from_menu(terminal));
+}
+
 }  // namespace
 }  // namespace quenthar::e2e

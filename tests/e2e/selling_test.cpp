@@ -298,5 +298,43 @@ TEST(Manifest, LongPriceDoesNotRunIntoThePercent) {
     EXPECT_TRUE(quit_from_menu(terminal));
 }
 
+// In a locale whose thousands separator is several bytes (U+202F, as in French) every column
+// stands where it does in the C locale: only the separator differs.
+class FrenchLocale : public GeneratedLocale {
+protected:
+    void SetUp() override { generate("fr_FR"); }
+};
+
+TEST_F(FrenchLocale, ManifestKeepsItsColumns) {
+    const std::vector<std::string> hold =
+        bay(0, "9:20:999999:40:1") + bay(1, "9:20:1000000:170:2") + bay(2, "9:20:100000000:400:3") +
+        bay(3, "9:20:1812000000:170:10") + bay(4, "9:20:1812000000:40:4") +
+        bay(5, "9:20:100000000:170:5");
+    Terminal c_locale(prepared_game(hold));
+    Terminal french(in_locale(prepared_game(hold)));
+    for (Terminal* terminal : {&c_locale, &french}) {
+        ASSERT_TRUE(await_menu(*terminal));
+        terminal->send("L");
+        ASSERT_TRUE(await_prompt(*terminal, 20, 20, "Press any key"));
+    }
+    // The prices read as they should, each group of three after a narrow no-break space.
+    EXPECT_TRUE(shows_text(c_locale, 7, 38, "1,812,000,000 170 Gliese 876"));
+    EXPECT_TRUE(shows_text(french, 7, 38, "1\u202f812\u202f000\u202f000 170 Gliese 876"));
+    for (int row = 4; row <= 9; ++row) {
+        for (int col = 0; col < 80; ++col) {
+            const Cell in_c = c_locale.cell(row, col);
+            const Cell in_french = french.cell(row, col);
+            EXPECT_EQ(in_french.text, in_c.text == "," ? std::string("\u202f") : in_c.text)
+                << "row " << row << ", column " << col << "\n"
+                << c_locale.dump() << french.dump();
+        }
+    }
+    for (Terminal* terminal : {&c_locale, &french}) {
+        terminal->send(" ");
+        ASSERT_TRUE(await_menu(*terminal));
+        EXPECT_TRUE(quit_from_menu(*terminal));
+    }
+}
+
 }  // namespace
 }  // namespace quenthar::e2e

@@ -2,9 +2,6 @@
 // menu at Sol with its status bar, quitting, and the terminals it refuses.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "game_screen.h"
 
 namespace quenthar::e2e {
@@ -196,22 +193,26 @@ INSTANTIATE_TEST_SUITE_P(Terms, UnplayableTerminal,
 
 // Terminals other than xterm: one without colour still shows the highlights as bold and
 // reverse video, with every cell in the terminal's own colours (no colour is ever sent); the
-// Linux console has eight colours and gets them.
+// Linux console has eight colours and gets them. NO_COLOR set to anything but the empty text
+// makes a colour terminal play as one without.
 struct OtherTerm {
     const char* name;
     const char* term;  // all three come with Debian's ncurses-base
+    std::optional<std::string> no_colour;
     Look title;
     Look letter;
     Look plain;
     Look notice;
+    Look popup;
 };
 
 class OtherTerminal : public testing::TestWithParam<OtherTerm> {};
 
-TEST_P(OtherTerminal, MenuAndNoticeKeepTheirHighlights) {
+TEST_P(OtherTerminal, MenuNoticeAndPopUpKeepTheirHighlights) {
     const OtherTerm& other = GetParam();
-    LaunchOptions options = prepared_game({"--notice-ms", "0"});
+    LaunchOptions options = prepared_game({"--notice-ms", "0", "--popup-ms", "1500"});
     options.environment["TERM"] = other.term;
+    options.environment["NO_COLOR"] = other.no_colour;
     Terminal terminal(options);
     ASSERT_TRUE(await_menu(terminal));
     EXPECT_TRUE(shows_text(terminal, 0, 27, "[Welcome to Sol]", other.title));
@@ -225,47 +226,54 @@ TEST_P(OtherTerminal, MenuAndNoticeKeepTheirHighlights) {
     ASSERT_TRUE(terminal.wait_for_text_at(3, 27, "Invalid command")) << terminal.dump();
     EXPECT_TRUE(shows_text(terminal, 3, 27, "Invalid command", other.notice));
     ASSERT_TRUE(await_menu(terminal));
+
+    terminal.send("R");
+    const std::string refusal = "Your ship doesn't need any repairs";
+    // The pause is a system call, not output: look again every few milliseconds.
+    ASSERT_TRUE(terminal.wait_until(
+        [&] { return terminal.shows_at(11, 21, refusal) && terminal.pausing(); }, kDefaultTimeout,
+        milliseconds{2}))
+        << terminal.dump();
+    terminal.catch_up();
+    EXPECT_TRUE(shows_text(terminal, 10, 20, "┌", other.popup));
+    EXPECT_TRUE(shows_text(terminal, 11, 21, refusal, other.popup));
+    if (other.plain.foreground == Colour::terminal_default()) {
+        // Without colour, no cell anywhere has one.
+        for (int row = 0; row < terminal.rows(); ++row) {
+            for (int col = 0; col < terminal.cols(); ++col) {
+                const Cell cell = terminal.cell(row, col);
+                ASSERT_EQ(cell.foreground, Colour::terminal_default()) << row << ", " << col;
+                ASSERT_EQ(cell.background, Colour::terminal_default()) << row << ", " << col;
+            }
+        }
+    }
+    ASSERT_TRUE(await_menu(terminal));
     EXPECT_TRUE(quit_from_menu(terminal));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terms, OtherTerminal,
-    testing::Values(OtherTerm{"Vt100", "vt100", kMonochromeBold, kMonochromeBold, kMonochrome,
-                              kMonochromeReverse},
-                    OtherTerm{"XtermMono", "xterm-mono", kMonochromeBold, kMonochromeBold,
-                              kMonochrome, kMonochromeReverse},
-                    OtherTerm{"LinuxConsole", "linux", kGreenTitle, kMenuLetter, kPlain,
-                              kInvalidNotice}),
+    testing::Values(OtherTerm{"Vt100", "vt100", std::nullopt, kMonochromeBold, kMonochromeBold,
+                              kMonochrome, kMonochromeReverse, kMonochromeBold},
+                    OtherTerm{"XtermMono", "xterm-mono", std::nullopt, kMonochromeBold,
+                              kMonochromeBold, kMonochrome, kMonochromeReverse, kMonochromeBold},
+                    OtherTerm{"LinuxConsole", "linux", std::nullopt, kGreenTitle, kMenuLetter,
+                              kPlain, kInvalidNotice, kRefusal},
+                    OtherTerm{"XtermNoColor", "xterm-256color", "1", kMonochromeBold,
+                              kMonochromeBold, kMonochrome, kMonochromeReverse, kMonochromeBold},
+                    OtherTerm{"LinuxNoColor", "linux", "yes", kMonochromeBold, kMonochromeBold,
+                              kMonochrome, kMonochromeReverse, kMonochromeBold},
+                    OtherTerm{"XtermEmptyNoColor", "xterm-256color", "", kGreenTitle, kMenuLetter,
+                              kPlain, kInvalidNotice, kRefusal}),
     ByName{});
 
-// Generates a German locale in a scratch directory, as the locales package allows without
-// installing anything; GLIBC finds it through LOCPATH.
-class GermanLocale : public testing::Test {
+class GermanLocale : public GeneratedLocale {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE")) {
-            GTEST_SKIP() << "the locale sources (Debian package locales) are not installed";
-        }
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("quenthar-locale-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(directory_);
-        const std::string command = "localedef -i de_DE -f UTF-8 '" +
-                                    (directory_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-        [[maybe_unused]] const int status = std::system(command.c_str());
-        ASSERT_TRUE(std::filesystem::exists(directory_ / "de_DE.UTF-8" / "LC_NUMERIC"))
-            << "localedef made no locale";
-    }
-    void TearDown() override {
-        if (!directory_.empty()) std::filesystem::remove_all(directory_);
-    }
-    std::filesystem::path directory_;
+    void SetUp() override { generate("de_DE"); }
 };
 
 TEST_F(GermanLocale, GroupsTheBalanceWithItsSeparator) {
-    LaunchOptions options = shipped_game();
-    options.environment["LOCPATH"] = directory_.string();
-    options.environment["LC_ALL"] = "de_DE.UTF-8";
-    Terminal terminal(options);
+    Terminal terminal(in_locale(shipped_game()));
     ASSERT_TRUE(await_prompt(terminal, 20, 25, "Press any key to continue..."));
     terminal.send(" ");
     ASSERT_TRUE(await_prompt(terminal, 20, 25, "Press any key to start"));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -58,6 +59,38 @@ TEST(FormatCreditsInLocale, FallsBackToACommaWhenTheLocaleHasNoSeparator) {
     EXPECT_EQ(format_credits(2000000), "2,000,000");
     EXPECT_EQ(format_credits(-1500000), "-1,500,000");
 }
+
+// Columns as the terminal shows them, in a UTF-8 character set: a separator of three bytes
+// is one column, so aligning after an amount works whatever the locale's separator.
+struct WidthCase {
+    std::string text;
+    int columns;
+};
+
+class DisplayWidth : public ::testing::TestWithParam<WidthCase> {
+protected:
+    void SetUp() override {
+        previous_ = std::setlocale(LC_CTYPE, nullptr);
+        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+    void TearDown() override { std::setlocale(LC_CTYPE, previous_.c_str()); }
+
+private:
+    std::string previous_;
+};
+
+TEST_P(DisplayWidth, CountsColumnsNotBytes) {
+    EXPECT_EQ(display_width(GetParam().text), GetParam().columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, DisplayWidth,
+    ::testing::Values(WidthCase{"", 0}, WidthCase{"2,000,000", 9},
+                      WidthCase{format_credits(1812000000, kNarrowNoBreakSpace), 13},
+                      WidthCase{format_credits(-1234, kNarrowNoBreakSpace), 6},
+                      WidthCase{format_credits(999999, "\xC2\xA0"), 7},  // no-break space
+                      // A byte that starts no character still takes a column.
+                      WidthCase{"12\xFF", 3}));
 
 }  // namespace
 }  // namespace quenthar
