@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "command_lines.h"
 #include "core/game.h"
 #include "core/program.h"
 #include "key_feeder.h"
@@ -59,8 +60,12 @@ int terminal_input = -1;
 // Thrown when the referee has found a problem: the seed stops there.
 struct SeedFailed {};
 
+// Each seed first answers this many random command lines, as the program does before a game.
+constexpr int kCommandLinesPerSeed = 16;
+
 struct SeedResult {
     std::int64_t keys = 0;
+    std::int64_t command_lines = 0;
     soak::Tally tally;
     bool failed = false;
 };
@@ -130,12 +135,25 @@ bool play_game(std::uint64_t seed, const soak::StartingPosition& position, Rando
     return !failed;
 }
 
+// What the program checks before its first game: the command line and the standard streams.
+bool check_program_start(std::uint64_t seed) {
+    std::vector<std::string> problems = soak::check_command_lines(seed, kCommandLinesPerSeed);
+    for (std::string& problem : soak::check_standard_streams(seed)) problems.push_back(problem);
+    for (const std::string& problem : problems) {
+        std::fprintf(report, "seed %llu, before the game: %s\n",
+                     static_cast<unsigned long long>(seed), problem.c_str());
+    }
+    return problems.empty();
+}
+
 SeedResult play_seed(std::uint64_t seed, std::int64_t keys) {
     SeededRandom game_random(seed);
     soak::KeyFeeder feeder(seed * 7919 + 1, keys, terminal_input);
     std::mt19937_64 chooser(seed);
     const auto positions = soak::starting_positions();
     SeedResult result;
+    result.failed = !check_program_start(seed);
+    result.command_lines = kCommandLinesPerSeed;
     while (feeder.keys_fed() < keys && !result.failed) {
         // A quit, a victory or a declined renewal starts the next game of this seed.
         const auto& position =
@@ -148,11 +166,13 @@ SeedResult play_seed(std::uint64_t seed, std::int64_t keys) {
 
 int run_soak(const Options& options) {
     std::int64_t played = 0;
+    std::int64_t command_lines = 0;
     soak::Tally tally;
     int failures = 0;
     for (std::uint64_t seed = options.first_seed; played < options.total_keys; ++seed) {
         const SeedResult result = play_seed(seed, options.keys_per_seed);
         played += result.keys;
+        command_lines += result.command_lines;
         tally += result.tally;
         if (result.failed) {
             ++failures;
@@ -172,12 +192,14 @@ int run_soak(const Options& options) {
     }
     std::fprintf(report,
                  "soak: %lld keys, %lld commands, %lld games (%lld won, %lld ruined on arrival), "
-                 "%lld strikes negotiated, %lld repairs, %lld lease expiries, %d failing seeds\n",
+                 "%lld strikes negotiated, %lld repairs, %lld lease expiries, %lld command lines, "
+                 "%d failing seeds\n",
                  static_cast<long long>(played), static_cast<long long>(tally.commands),
                  static_cast<long long>(tally.games), static_cast<long long>(tally.won),
                  static_cast<long long>(tally.ruined), static_cast<long long>(tally.strikes),
                  static_cast<long long>(tally.repairs),
-                 static_cast<long long>(tally.lease_expiries), failures);
+                 static_cast<long long>(tally.lease_expiries),
+                 static_cast<long long>(command_lines), failures);
     return failures == 0 ? 0 : 1;
 }
 
@@ -207,8 +229,13 @@ int main(int argc, char** argv) {
         report = fdopen(report_fd, "w");
         setvbuf(report, nullptr, _IOLBF, 0);
         setenv("TERM", "xterm-256color", 1);
-        set_console_title("Quenthar");  // the soak's run starts as the program does
-        std::exit(run_soak(options));
+        int status = 0;
+        {
+            const ConsoleTitle title(
+                "Quenthar");  // the soak's run starts and ends as the program's
+            status = run_soak(options);
+        }
+        std::exit(status);
     }
     close(slave);
     // The game's screens go to the pseudo-terminal; drain them so that it never blocks.
