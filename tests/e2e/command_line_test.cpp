@@ -25,18 +25,6 @@ namespace {
 
 constexpr std::string_view kTryHelp = "Try 'quenthar --help'.";
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // What a terminal shows of text the program wrote: the terminal turns each newline into
 // carriage return and newline.
 std::string as_terminal_gets_it(const std::string& text) {

@@ -644,13 +644,15 @@ void Terminal::resize(int rows, int cols) {
     if (master_open_) ioctl(master_fd_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
 }
 
-std::vector<std::string> Terminal::error_lines() const {
+std::vector<std::string> Terminal::error_lines() const { return lines_of(stderr_); }
+
+std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < stderr_.size()) {
-        std::size_t end = stderr_.find('\n', start);
-        if (end == std::string::npos) end = stderr_.size();
-        lines.push_back(stderr_.substr(start, end - start));
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     return lines;

@@ -235,4 +235,7 @@ private:
     std::string stderr_;
 };
 
+// The lines of `text`, each without its newline; a last line without one counts too.
+std::vector<std::string> lines_of(const std::string& text);
+
 }  // namespace quenthar::e2e
