@@ -153,7 +153,7 @@ bool Display::create_windows() {
     status_win = newwin(kStatusRows, kScreenCols, top + kPlayRows, left);
     manifest_win = newwin(kPlayRows, kScreenCols, top, left);
     ship_win = newwin(kPlayRows, kScreenCols, top, left);
-    popup_win = newwin(3, 40, top + kPopupRow, left + kPopupCol);
+    popup_win = newwin(kPopupRows, popup_cols_, top + kPopupRow, left + kPopupCol);
     notice_win = newwin(1, kScreenCols, 0, 0);
     for (WINDOW* window : {main_win, status_win, manifest_win, ship_win, popup_win, notice_win}) {
         if (window == nullptr) return false;
@@ -208,8 +208,14 @@ void Display::restore_layout() {
         place(window, kPlayRows, kScreenCols, top, left);
     }
     place(status_win, kStatusRows, kScreenCols, top + kPlayRows, left);
-    place(popup_win, getmaxy(popup_win), getmaxx(popup_win), top + kPopupRow, left + kPopupCol);
+    place(popup_win, kPopupRows, popup_cols_, top + kPopupRow, left + kPopupCol);
     place(notice_win, 1, kScreenCols, 0, 0);
+}
+
+WINDOW* Display::place_popup(int cols) {
+    popup_cols_ = cols;
+    place(popup_win, kPopupRows, cols, board_top_ + kPopupRow, board_left_ + kPopupCol);
+    return popup_win;
 }
 
 bool Display::handle_resize() {
