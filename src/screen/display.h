@@ -8,6 +8,7 @@
 
 #include "core/game_state.h"
 #include "screen/curses.h"
+#include "screen/signals.h"
 
 namespace quenthar {
 
@@ -83,12 +84,16 @@ public:
     std::function<void()> before_key_read;
 
 private:
-    Display(SCREEN* screen, const Pauses& pauses);
+    explicit Display(const Pauses& pauses) : pauses_(pauses) {}
+    bool start_curses();
     bool create_windows();
     void centre_board();
     void restore_layout();
 
-    SCREEN* screen_;
+    // A signal from outside restores the terminal from before curses mode starts until after
+    // it has ended: the handlers come first and go last.
+    EndingSignalHandlers handlers_;
+    SCREEN* screen_ = nullptr;
     Pauses pauses_;
     int main_rows_ = kPlayRows;
     // The pop-up's own width: curses cuts the window to fit a narrower terminal and widens it
