@@ -4,6 +4,7 @@
 #include "core/end_screens.h"
 #include "market/market_screens.h"
 #include "market/trade.h"
+#include "screen/cursor.h"
 #include "screen/format.h"
 #include "screen/helpers.h"
 #include "screen/input.h"
@@ -87,9 +88,9 @@ void buy_cargo(Game& game) {
     wrefresh(window);
     draw_listing(game, window);
     echo();
-    curs_set(2);
     int key = 0;
     {
+        const TypingCursor cursor;
         ScreenScope scope(display, [&] {
             draw_title(game, window);
             draw_listing(game, window);
@@ -98,7 +99,6 @@ void buy_cargo(Game& game) {
         key = read_key(display, window);
     }
     noecho();
-    curs_set(0);
     if (key < '1' || key > '8') return;  // any other key leaves without a word
     const int lot = key - '1';
     if (const BuyRefusal refusal = check_lot(game, lot); refusal != BuyRefusal::kNone) {

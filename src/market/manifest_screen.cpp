@@ -8,6 +8,7 @@
 #include "core/typed_number.h"
 #include "market/market_screens.h"
 #include "market/trade.h"
+#include "screen/cursor.h"
 #include "screen/format.h"
 #include "screen/helpers.h"
 #include "screen/input.h"
@@ -115,14 +116,13 @@ std::string ask_for_bay(Game& game, int page) {
     };
     flushinp();
     echo();
-    curs_set(2);
     draw();
     std::string answer;
     {
+        const TypingCursor cursor;
         ScreenScope scope(display, draw);
         answer = read_line(display, window, 2);
     }
-    curs_set(0);
     // Put back the frame and title that echoing a line may disturb, and show the result.
     box(window, ACS_VLINE, ACS_HLINE);
     draw_title(window);

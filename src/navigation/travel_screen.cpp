@@ -8,6 +8,7 @@
 #include "navigation/chart.h"
 #include "navigation/navigation_screens.h"
 #include "navigation/trip.h"
+#include "screen/cursor.h"
 #include "screen/format.h"
 #include "screen/helpers.h"
 #include "screen/input.h"
@@ -30,16 +31,15 @@ std::string ask_destination(Game& game) {
     show_star_map(game);
     echo();
     draw_destination_prompt(window);
-    curs_set(2);
     std::string answer;
     {
+        const TypingCursor cursor;
         ScreenScope scope(display, [&] {
             show_star_map(game);
             draw_destination_prompt(window);
         });
         answer = read_line(display, window, 2);
     }
-    curs_set(0);
     wrefresh(window);
     return answer;
 }

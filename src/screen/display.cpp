@@ -9,8 +9,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "screen/signals.h"
-
 namespace quenthar {
 
 namespace {
@@ -88,22 +86,19 @@ void real_terminal_size(int& rows, int& cols) {
 
 }  // namespace
 
-Display::Display(SCREEN* screen, const Pauses& pauses) : screen_(screen), pauses_(pauses) {}
-
 std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& problem) {
     if (!terminal_can_play(problem)) return nullptr;
+    std::unique_ptr<Display> display(new Display(pauses));  // handles the ending signals
     remember_terminal_modes();
     // The size is the terminal's own, at start and after every resize, whatever LINES and
     // COLUMNS in the environment said (curses would believe them): the board is centred in
     // what the player sees. The game starts no other program that could miss them.
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
-    if (screen == nullptr) {
+    if (!display->start_curses()) {
         problem = "quenthar: cannot start the display on terminal \"" + terminal_name() + "\"";
         return nullptr;
     }
-    std::unique_ptr<Display> display(new Display(screen, pauses));
     set_escdelay(kEscapeDelayMs);
     raw();  // Ctrl-C and friends reach the game as keys
     nodelay(stdscr, TRUE);
@@ -129,13 +124,20 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
         return nullptr;
     }
     savetty();
-    install_signal_handlers();
     // Resizes reach curses only while the game waits for a key (see read_key).
     sigset_t resize_signal;
     sigemptyset(&resize_signal);
     sigaddset(&resize_signal, SIGWINCH);
     sigprocmask(SIG_BLOCK, &resize_signal, nullptr);
     return display;
+}
+
+bool Display::start_curses() {
+    const EndingSignalsHeld held;  // the handler learns of curses mode as it starts
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) return false;
+    curses_mode_started();
+    return true;
 }
 
 void Display::centre_board() {
@@ -153,7 +155,7 @@ bool Display::create_windows() {
     status_win = newwin(kStatusRows, kScreenCols, top + kPlayRows, left);
     manifest_win = newwin(kPlayRows, kScreenCols, top, left);
     ship_win = newwin(kPlayRows, kScreenCols, top, left);
-    popup_win = newwin(3, 40, top + kPopupRow, left + kPopupCol);
+    popup_win = newwin(kPopupRows, popup_cols_, top + kPopupRow, left + kPopupCol);
     notice_win = newwin(1, kScreenCols, 0, 0);
     for (WINDOW* window : {main_win, status_win, manifest_win, ship_win, popup_win, notice_win}) {
         if (window == nullptr) return false;
@@ -166,15 +168,19 @@ bool Display::create_windows() {
 }
 
 Display::~Display() {
-    restore_default_signals();
     sigset_t resize_signal;
     sigemptyset(&resize_signal);
     sigaddset(&resize_signal, SIGWINCH);
     sigprocmask(SIG_UNBLOCK, &resize_signal, nullptr);
+    if (screen_ == nullptr) return;
     for (WINDOW* window : {notice_win, popup_win, ship_win, manifest_win, status_win, main_win}) {
         if (window != nullptr) delwin(window);
     }
-    endwin();
+    {
+        const EndingSignalsHeld held;  // the handler must not leave curses mode a second time
+        endwin();
+        curses_mode_ended();
+    }
     delscreen(screen_);
 }
 
@@ -208,8 +214,14 @@ void Display::restore_layout() {
         place(window, kPlayRows, kScreenCols, top, left);
     }
     place(status_win, kStatusRows, kScreenCols, top + kPlayRows, left);
-    place(popup_win, getmaxy(popup_win), getmaxx(popup_win), top + kPopupRow, left + kPopupCol);
+    place(popup_win, kPopupRows, popup_cols_, top + kPopupRow, left + kPopupCol);
     place(notice_win, 1, kScreenCols, 0, 0);
+}
+
+WINDOW* Display::place_popup(int cols) {
+    popup_cols_ = cols;
+    place(popup_win, kPopupRows, cols, board_top_ + kPopupRow, board_left_ + kPopupCol);
+    return popup_win;
 }
 
 bool Display::handle_resize() {

@@ -8,6 +8,7 @@
 
 #include "core/game_state.h"
 #include "screen/curses.h"
+#include "screen/signals.h"
 
 namespace quenthar {
 
@@ -33,6 +34,8 @@ inline constexpr int kPlayRows = kScreenRows - kStatusRows;  // the main window 
 // Where a pop-up message stands on the board.
 inline constexpr int kPopupRow = 10;
 inline constexpr int kPopupCol = 20;
+inline constexpr int kPopupRows = 3;   // a frame line above and below the text
+inline constexpr int kPopupCols = 40;  // as created; each message sets its own width
 
 // Thrown by the input functions when the terminal has gone (hangup, closed input).
 struct TerminalLost {};
@@ -62,6 +65,9 @@ public:
 
     // The main window covers the whole screen (introduction, victory) or the play area.
     void resize_main(int rows);
+    // Gives the pop-up window 3 rows and `cols` columns at its place on the board, and returns
+    // it. Does not draw or refresh.
+    WINDOW* place_popup(int cols);
 
     // Called by the input functions on a terminal resize: while the terminal is at least
     // 80 x 25, centres the board again and redraws the current screen whole; while it is
@@ -78,14 +84,21 @@ public:
     std::function<void()> before_key_read;
 
 private:
-    Display(SCREEN* screen, const Pauses& pauses);
+    explicit Display(const Pauses& pauses) : pauses_(pauses) {}
+    bool start_curses();
     bool create_windows();
     void centre_board();
     void restore_layout();
 
-    SCREEN* screen_;
+    // A signal from outside restores the terminal from before curses mode starts until after
+    // it has ended: the handlers come first and go last.
+    EndingSignalHandlers handlers_;
+    SCREEN* screen_ = nullptr;
     Pauses pauses_;
     int main_rows_ = kPlayRows;
+    // The pop-up's own width: curses cuts the window to fit a narrower terminal and widens it
+    // with the terminal when it grows, so the window's size is no record of it.
+    int popup_cols_ = kPopupCols;
     // The top left corner of the 80 x 25 board that all windows share, centred in a larger
     // terminal.
     int board_top_ = 0;

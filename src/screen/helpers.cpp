@@ -29,9 +29,9 @@ void draw_status_bar(Game& game) {
 
 void show_message(Game& game, const char* text, short pair) {
     Display& display = display_of(game);
-    WINDOW* window = display.popup_win;
+    // One column of frame on each side of the text.
+    WINDOW* window = display.place_popup(static_cast<int>(std::strlen(text)) + 2);
     werase(window);
-    wresize(window, 3, static_cast<int>(std::strlen(text)) + 2);
     wbkgd(window, COLOR_PAIR(pair) | A_BOLD);
     wattrset(window, 0);
     box(window, ACS_VLINE, ACS_HLINE);

@@ -3,10 +3,12 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "screen/curses.h"
+#include "screen/signals.h"
 
 namespace quenthar {
 
@@ -17,7 +19,8 @@ namespace {
 constexpr std::string_view kPushTitle = "\033[22;0t";
 constexpr std::string_view kPopTitle = "\033[23;0t";
 
-bool title_pushed = false;
+// Read by the signal handlers: set once the push has been written, cleared once the pop has.
+volatile std::sig_atomic_t title_pushed = 0;
 
 bool usable(const char* capability) {
     return capability != nullptr && capability != reinterpret_cast<char*>(-1);
@@ -44,9 +47,10 @@ void set_console_title(const char* title) {
     const bool status_line_ok =
         usable(tsl_string) && usable(fsl_string) && tigetflag(const_cast<char*>("hs")) > 0;
     const bool family = in_title_family(term);
+    const EndingSignalsHeld held;
     if (family) {  // only these are known to keep a title stack (or to ignore one harmlessly)
         write_out(kPushTitle);
-        title_pushed = true;
+        title_pushed = 1;  // written by the flush below, before the signals are let through
     }
     if (status_line_ok) {
         std::printf("%s%s%s", tiparm(tsl_string, 0), title, fsl_string);
@@ -58,14 +62,15 @@ void set_console_title(const char* title) {
 }
 
 void restore_console_title() {
-    if (!title_pushed) return;
+    const EndingSignalsHeld held;
+    if (title_pushed == 0) return;
     write_out(kPopTitle);
     std::fflush(stdout);
-    title_pushed = false;
+    title_pushed = 0;
 }
 
 std::string_view console_title_restore_sequence() {
-    return title_pushed ? kPopTitle : std::string_view{};
+    return title_pushed != 0 ? kPopTitle : std::string_view{};
 }
 
 }  // namespace quenthar

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/typed_number.h"
+#include "screen/cursor.h"
 #include "screen/format.h"
 #include "screen/helpers.h"
 #include "screen/input.h"
@@ -29,13 +30,12 @@ std::int32_t read_offer(Game& game, std::int32_t demand) {
     WINDOW* window = display.main_win;
     flushinp();  // Enter pressed during a pop-up must not become an empty offer
     draw_negotiation(game, window, demand);
-    curs_set(2);
     std::string text;
     {
+        const TypingCursor cursor;
         ScreenScope scope(display, [&] { draw_negotiation(game, window, demand); });
         text = read_line(display, window, 10);
     }
-    curs_set(0);
     return parse_typed_number(text);
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "data/engines.h"
+#include "screen/cursor.h"
 #include "screen/format.h"
 #include "screen/helpers.h"
 #include "screen/input.h"
@@ -60,9 +61,9 @@ void upgrade_ship(Game& game) {
     WINDOW* window = display.main_win;
     draw_shipyard(game, window);
     echo();
-    curs_set(2);
     int key = 0;
     {
+        const TypingCursor cursor;
         ScreenScope scope(display, [&] {
             draw_shipyard(game, window);
             wrefresh(window);
@@ -71,7 +72,6 @@ void upgrade_ship(Game& game) {
         key = read_key(display, window);
     }
     noecho();
-    curs_set(0);
     if (key < '1' || key > '7') return;  // every other key leaves without a word
     const int choice = key - '1';
     if (const UpgradeRefusal refusal = check_upgrade(game.state, choice);

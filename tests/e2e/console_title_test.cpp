@@ -39,12 +39,16 @@ struct TitleCase {
     const ExitPath* path;
 };
 
-void quit_at_menu(Terminal& terminal) {
+void reach_menu(Terminal& terminal) {
     ASSERT_TRUE(await_prompt(terminal, 20, 25, "Press any key to continue..."));
     terminal.send(" ");
     ASSERT_TRUE(await_prompt(terminal, 20, 25, "Press any key to start"));
     terminal.send(" ");
     ASSERT_TRUE(await_menu(terminal));
+}
+
+void quit_at_menu(Terminal& terminal) {
+    ASSERT_NO_FATAL_FAILURE(reach_menu(terminal));
     terminal.send("q");
 }
 
@@ -126,6 +130,57 @@ std::vector<TitleCase> title_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryExit, ConsoleTitle, testing::ValuesIn(title_cases()), name_of);
+
+// A signal at the first and the last moments of the program: held at a write by a terminal
+// whose output is stopped (as by Ctrl-S), the game is ended from outside and then lets its
+// output go. The title it pushed is given back, once, whatever it was doing.
+class SignalAtTheEdges : public testing::Test {
+protected:
+    static LaunchOptions game() {
+        LaunchOptions options = shipped_game();
+        options.environment["TERM"] = "xterm-256color";
+        return options;
+    }
+
+    // Ends the program stopped at a write with `signal_number` and lets its output go.
+    static void end_while_writing(Terminal& terminal, int signal_number) {
+        ASSERT_TRUE(terminal.wait_for_writing_output()) << terminal.dump();
+        terminal.send_signal(signal_number);
+        terminal.resume_output();
+        EXPECT_EQ(terminal.wait_for_exit(), 128 + signal_number);
+    }
+};
+
+// Stopped at the very first write, which pushes the title: the signal is handled once the
+// push is whole, and gives the title back before anything else is drawn.
+TEST_F(SignalAtTheEdges, WhileTheTitleIsPushed) {
+    LaunchOptions options = game();
+    options.output_stopped = true;
+    Terminal terminal(options);
+    ASSERT_NO_FATAL_FAILURE(end_while_writing(terminal, SIGTERM));
+    EXPECT_EQ(terminal.output(),
+              std::string(kPushTitle) + std::string(kTitle) + std::string(kPopTitle));
+}
+
+// Stopped as the player quits, at the first write of leaving curses mode: the title is still
+// given back after the terminal's modes, and last of all.
+TEST_F(SignalAtTheEdges, WhileCursesModeEnds) {
+    Terminal terminal(game());
+    ASSERT_NO_FATAL_FAILURE(reach_menu(terminal));
+    terminal.stop_output();  // taken in before the Q that follows it
+    terminal.send("q");
+    ASSERT_NO_FATAL_FAILURE(end_while_writing(terminal, SIGHUP));
+
+    const std::string& output = terminal.output();
+    EXPECT_EQ(count(output, kPushTitle), 1u);
+    EXPECT_EQ(count(output, kPopTitle), 1u);
+    ASSERT_GE(output.size(), kPopTitle.size());
+    EXPECT_EQ(output.substr(output.size() - kPopTitle.size()), kPopTitle);
+    EXPECT_FALSE(terminal.alternate_screen());
+    const std::optional<termios> after = terminal.settings();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(stty_g(*after), stty_g(terminal.initial_settings()));
+}
 
 }  // namespace
 }  // namespace quenthar::e2e

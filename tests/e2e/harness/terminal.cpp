@@ -121,6 +121,22 @@ void write_all(int fd, const char* bytes, std::size_t length) {
     }
 }
 
+constexpr char kStopOutput = '\x13';   // Ctrl-S
+constexpr char kStartOutput = '\x11';  // Ctrl-Q
+
+// Sends Ctrl-S to a terminal whose flow control is on and waits until the terminal takes it
+// in: its side for the program then has no room to write.
+void stop_before_start(int master_fd, int slave_fd) {
+    write_all(master_fd, &kStopOutput, 1);
+    const auto deadline = Clock::now() + kDefaultTimeout;
+    for (;;) {
+        pollfd room{slave_fd, POLLOUT, 0};
+        if (poll(&room, 1, 0) == 0) return;
+        if (Clock::now() > deadline) throw std::runtime_error("the terminal's output did not stop");
+        poll(nullptr, 0, 1);
+    }
+}
+
 // The rest of an escape sequence has yet to come: a lone ESC, or a control sequence without
 // its final byte.
 bool unfinished_escape(std::string_view piece) {
@@ -227,6 +243,7 @@ Terminal::Terminal(const LaunchOptions& options) : rows_(options.rows), cols_(op
         throw std::runtime_error("openpty failed");
     }
     tcgetattr(slave_fd, &initial_settings_);
+    if (options.output_stopped) stop_before_start(master_fd_, slave_fd);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -338,6 +355,18 @@ std::string Terminal::dump() const {
 
 void Terminal::send(std::string_view bytes) {
     if (master_open_) write_all(master_fd_, bytes.data(), bytes.size());
+}
+
+void Terminal::stop_output() {
+    termios modes{};
+    if (!master_open_ || tcgetattr(master_fd_, &modes) != 0) return;
+    modes.c_iflag |= IXON;
+    tcsetattr(master_fd_, TCSANOW, &modes);
+    write_all(master_fd_, &kStopOutput, 1);
+}
+
+void Terminal::resume_output() {
+    if (master_open_) write_all(master_fd_, &kStartOutput, 1);
 }
 
 namespace {
@@ -498,6 +527,10 @@ bool Terminal::wait_for_reading_input(milliseconds timeout) {
     return wait_until([this] { return reading_input(); }, timeout, kSyscallCheckInterval);
 }
 
+bool Terminal::wait_for_writing_output(milliseconds timeout) {
+    return wait_until([this] { return writing_output(); }, timeout, kSyscallCheckInterval);
+}
+
 bool Terminal::wait_for_pausing(milliseconds timeout) {
     return wait_until([this] { return pausing(); }, timeout, kSyscallCheckInterval);
 }
@@ -547,6 +580,13 @@ bool Terminal::pausing() const {
     const auto call = blocking_call();
     if (!syscall_known_) return quiet_for_a_while();
     return call.has_value() && ((*call)[0] == SYS_nanosleep || (*call)[0] == SYS_clock_nanosleep);
+}
+
+bool Terminal::writing_output() const {
+    const auto call = blocking_call();
+    if (!syscall_known_) return quiet_for_a_while();
+    if (!call.has_value() || call->size() < 2 || (*call)[1] != STDOUT_FILENO) return false;
+    return (*call)[0] == SYS_write || (*call)[0] == SYS_writev;
 }
 
 bool Terminal::wait_for_text(std::string_view wanted, milliseconds timeout) {

@@ -107,6 +107,9 @@ struct LaunchOptions {
     // controlling terminal (as under setsid(1)): a hangup then sends it no SIGHUP, and it
     // learns that the terminal has gone only from its reads.
     bool controlling_terminal = true;
+    // The terminal's output is stopped before the program starts, as when the player has
+    // pressed Ctrl-S: its first write waits until resume_output().
+    bool output_stopped = false;
 };
 
 // The child runs from construction until it exits or the Terminal is destroyed (which kills
@@ -145,6 +148,10 @@ public:
     // dropping: the child's terminal is hung up. Nothing is sent or read after this.
     void hang_up();
     void send_signal(int signal_number);
+    // Stops the program's output as Ctrl-S does (switching that flow control on, which the
+    // program may have switched off): its writes wait until resume_output() sends Ctrl-Q.
+    void stop_output();
+    void resume_output();
     // The terminal's modes (what `stty -g` shows from inside), as the program found them
     // before it started, and now; nullopt once hung up.
     const termios& initial_settings() const { return initial_settings_; }
@@ -159,6 +166,8 @@ public:
     bool reading_input() const;
     // Asleep in a timed pause (a pop-up or a notice).
     bool pausing() const;
+    // Blocked writing to its terminal, which takes nothing (its output is stopped).
+    bool writing_output() const;
     // Where the system doesn't tell (no /proc/PID/syscall, or not for us), both of the above
     // fall back to the child having written nothing for a while: good for a screen waiting
     // for a key or a long pause, but no longer exact.
@@ -171,6 +180,7 @@ public:
                     milliseconds recheck = milliseconds{0});
     bool wait_for_reading_input(milliseconds timeout = kDefaultTimeout);
     bool wait_for_pausing(milliseconds timeout = kDefaultTimeout);
+    bool wait_for_writing_output(milliseconds timeout = kDefaultTimeout);
     bool wait_for_text(std::string_view text, milliseconds timeout = kDefaultTimeout);
     bool wait_for_text_at(int row, int col, std::string_view text,
                           milliseconds timeout = kDefaultTimeout);
