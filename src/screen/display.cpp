@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "screen/platform.h"
 #include "screen/signals.h"
 
 namespace quenthar {
@@ -179,7 +180,7 @@ Display::~Display() {
 }
 
 void Display::pause(int milliseconds) const {
-    if (milliseconds > 0) napms(milliseconds);
+    if (milliseconds > 0) platform::pause(milliseconds);
 }
 
 void Display::resize_main(int rows) {
