@@ -1,0 +1,139 @@
+// The page around the game: an 80 x 25 xterm.js terminal as large as the window allows, the
+// program (quenthar.js and .wasm) on it, the ended state with "New game", and the service
+// worker that keeps the page playable offline.
+'use strict';
+
+(function() {
+  const kRows = 25;
+  const kCols = 80;
+  const kFont = '"DejaVu Sans Mono", "Menlo", "Consolas", monospace';
+  // The colours as xterm shows them; black is black.
+  const kTheme = {
+    background: '#000000', foreground: '#e5e5e5', cursor: '#e5e5e5', cursorAccent: '#000000',
+    black: '#000000', red: '#cd0000', green: '#00cd00', yellow: '#cdcd00', blue: '#0000ee',
+    magenta: '#cd00cd', cyan: '#00cdcd', white: '#e5e5e5', brightBlack: '#7f7f7f',
+    brightRed: '#ff0000', brightGreen: '#00ff00', brightYellow: '#ffff00', brightBlue: '#5c5cff',
+    brightMagenta: '#ff00ff', brightCyan: '#00ffff', brightWhite: '#ffffff',
+  };
+
+  const board = document.getElementById('board');
+  const ended = document.getElementById('ended');
+  const newGameButton = document.getElementById('new-game');
+  const term = new Terminal({
+    rows: kRows, cols: kCols, fontFamily: kFont, fontSize: 16, lineHeight: 1, letterSpacing: 0,
+    theme: kTheme, screenReaderMode: true, scrollback: 0, cursorBlink: false,
+    drawBoldTextInBrightColors: true, customGlyphs: true, allowProposedApi: false,
+  });
+  term.open(board);
+  // The game's own title request ("Quenthar") names the page while it plays.
+  term.onTitleChange((title) => { if (title) document.title = title; });
+
+  // The largest whole font size at which the 80 x 25 cells fit the space the board has.
+  function fitBoard() {
+    const space = board.getBoundingClientRect();
+    const screen = term.element.querySelector('.xterm-screen');
+    let size = term.options.fontSize;
+    const fits = () => {
+      const box = screen.getBoundingClientRect();
+      return box.width <= space.width && box.height <= space.height;
+    };
+    // Grow while the board still fits, then shrink until it does.
+    for (let i = 0; i < 200 && fits(); ++i) term.options.fontSize = ++size;
+    for (let i = 0; i < 200 && !fits() && size > 4; ++i) term.options.fontSize = --size;
+  }
+  fitBoard();
+  new ResizeObserver(fitBoard).observe(board);
+
+  // Cells drawn blinking get a cover in their background colour that comes and goes.
+  const blinkCovers = [];
+  function coverBlinkingCells() {
+    for (const cover of blinkCovers.splice(0)) cover.dispose();
+    const buffer = term.buffer.active;
+    for (let y = 0; y < kRows; ++y) {
+      const line = buffer.getLine(y);
+      if (!line) continue;
+      for (let x = 0; x < kCols; ++x) {
+        const cell = line.getCell(x);
+        if (!cell || !cell.isBlink()) continue;
+        let width = 1;
+        while (x + width < kCols && line.getCell(x + width).isBlink()) ++width;
+        const marker = term.registerMarker(y - buffer.cursorY);
+        const decoration = marker && term.registerDecoration({marker, x, width, layer: 'top'});
+        if (decoration) {
+          decoration.onRender((element) => {
+            element.classList.add('blink-cover');
+            element.style.background = cellBackground(cell);
+          });
+          blinkCovers.push(decoration, marker);
+        }
+        x += width - 1;
+      }
+    }
+  }
+  function cellBackground(cell) {
+    const palette = [kTheme.black, kTheme.red, kTheme.green, kTheme.yellow, kTheme.blue,
+                     kTheme.magenta, kTheme.cyan, kTheme.white];
+    if (cell.isBgPalette() && cell.getBgColor() < 8) return palette[cell.getBgColor()];
+    return kTheme.background;
+  }
+  term.onWriteParsed(coverBlinkingCells);
+
+  // The WebAssembly is compiled once; a new game instantiates it again.
+  const wasm = WebAssembly.compileStreaming(fetch('quenthar.wasm'));
+  const encoder = new TextEncoder();
+  let game = null;  // the running program's module, while it runs
+
+  term.onData((text) => { if (game) game.quentharInput.push(encoder.encode(text)); });
+  term.onBinary((text) => {
+    if (game) game.quentharInput.push(Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff));
+  });
+
+  function start() {
+    ended.hidden = true;
+    board.classList.remove('board-ended');
+    term.reset();
+    term.focus();
+    document.title = 'Quenthar';
+    // The program's Module is this object: its input queue exists as soon as it is created.
+    const program = {
+      quentharWrite: (bytes) => term.write(bytes),
+      instantiateWasm: (imports, done) => {
+        wasm.then((module) => WebAssembly.instantiate(module, imports))
+            .then((instance) => done(instance));
+        return {};
+      },
+      quentharEnded: showEnded,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    };
+    createQuenthar(program);
+    game = program;
+  }
+
+  function showEnded() {
+    game = null;
+    // The last bytes the program wrote (leaving curses mode) still go to the terminal.
+    board.classList.add('board-ended');
+    ended.hidden = false;
+    document.title = 'Quenthar: the game has ended';
+    newGameButton.focus();
+  }
+
+  newGameButton.addEventListener('click', start);
+  document.addEventListener('keydown', (event) => {
+    if (!ended.hidden && event.key === 'Enter' && event.target !== newGameButton) {
+      event.preventDefault();
+      start();
+    }
+  });
+
+  // For the browser tests and the benchmark: the terminal whose buffer they read.
+  window.quentharTerminal = term;
+
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('service-worker.js').catch((error) => {
+      console.warn('The page cannot be kept for offline play:', error.message);
+    });
+  }
+  start();
+})();
