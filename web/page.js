@@ -44,31 +44,39 @@
   fitBoard();
   new ResizeObserver(fitBoard).observe(board);
 
-  // Cells drawn blinking get a cover in their background colour that comes and goes.
-  const blinkCovers = [];
+  // Cells drawn blinking (xterm.js shows them steady) get a cover in their background colour
+  // that comes and goes, laid over the terminal's screen.
+  const blinkLayer = document.createElement('div');
+  blinkLayer.className = 'blink-layer';
+  term.element.querySelector('.xterm-screen').appendChild(blinkLayer);
   function coverBlinkingCells() {
-    for (const cover of blinkCovers.splice(0)) cover.dispose();
+    const covers = [];
     const buffer = term.buffer.active;
+    const cell = buffer.getNullCell();
     for (let y = 0; y < kRows; ++y) {
-      const line = buffer.getLine(y);
-      if (!line) continue;
-      for (let x = 0; x < kCols; ++x) {
-        const cell = line.getCell(x);
-        if (!cell || !cell.isBlink()) continue;
+      const line = buffer.getLine(buffer.viewportY + y);
+      for (let x = 0; line && x < kCols; ++x) {
+        if (!line.getCell(x, cell).isBlink()) continue;
+        const background = cellBackground(cell);
         let width = 1;
-        while (x + width < kCols && line.getCell(x + width).isBlink()) ++width;
-        const marker = term.registerMarker(y - buffer.cursorY);
-        const decoration = marker && term.registerDecoration({marker, x, width, layer: 'top'});
-        if (decoration) {
-          decoration.onRender((element) => {
-            element.classList.add('blink-cover');
-            element.style.background = cellBackground(cell);
-          });
-          blinkCovers.push(decoration, marker);
-        }
+        while (x + width < kCols && line.getCell(x + width, cell).isBlink()) ++width;
+        covers.push({x, y, width, background});
         x += width - 1;
       }
     }
+    const layout = JSON.stringify(covers);
+    if (layout === blinkLayer.dataset.layout) return;
+    blinkLayer.dataset.layout = layout;
+    blinkLayer.replaceChildren(...covers.map(({x, y, width, background}) => {
+      const cover = document.createElement('div');
+      cover.className = 'blink-cover';
+      cover.style.left = `${(100 * x) / kCols}%`;
+      cover.style.top = `${(100 * y) / kRows}%`;
+      cover.style.width = `${(100 * width) / kCols}%`;
+      cover.style.height = `${100 / kRows}%`;
+      cover.style.background = background;
+      return cover;
+    }));
   }
   function cellBackground(cell) {
     const palette = [kTheme.black, kTheme.red, kTheme.green, kTheme.yellow, kTheme.blue,

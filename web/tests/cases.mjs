@@ -186,6 +186,26 @@ export const cases = [
     },
   },
   {
+    name: 'blinking_hull_warning',
+    about: 'the hull-damage warning on arrival blinks on the page, white on red',
+    query: 'damage=10',
+    run: async (t) => {
+      await atMenu(t);
+      await t.type('T');
+      await t.expectText(17, 20, 'Select target star system by number: ');
+      await t.type('2{Enter}');
+      await t.expectText(15, 18, 'Docking sensors report damage to the hull');
+      const cell = await t.cell(15, 18);
+      check(cell.blink && cell.bg === 1, `the warning is not blinking on red: ${JSON.stringify(cell)}`);
+      // The page lays a blinking cover over the 41 cells; it alternates with the text.
+      check(await t.waitUntil(() => [...document.querySelectorAll('.blink-cover')].some((cover) =>
+          getComputedStyle(cover).animationName === 'blink-cover' &&
+          Math.abs(cover.getBoundingClientRect().width -
+                   41 * document.querySelector('.xterm-screen').getBoundingClientRect().width / 80) < 2),
+                              kTimeout), 'no blinking cover over the warning');
+    },
+  },
+  {
     name: 'repair_and_strike',
     about: 'a repair, then a strike settled by a counter-offer',
     query: kStrikeOnRepair + '&popup-ms=300',
