@@ -36,35 +36,43 @@ function pageBytes() {
   console.log(`${'all'.padEnd(24)} ${kb(raw).padStart(7)} ${kb(gzipped).padStart(12)}\n`);
 }
 
-// In the page: the time (performance.now) of the frame after `text` first stands on row `row`.
-function watchFor(row, text) {
-  return new Promise((resolve) => {
-    const term = window.quentharTerminal;
-    const shows = () => {
-      const line = term.buffer.active.getLine(row);
-      return line && line.translateToString(true).includes(text);
-    };
-    if (shows()) return resolve(performance.now());
-    const listener = term.onWriteParsed(() => {
-      if (!shows()) return;
-      listener.dispose();
-      requestAnimationFrame(() => resolve(performance.now()));
-    });
+// In every document, before the page's scripts: window.quentharFirstFrame becomes the time
+// (performance.now, from the start of navigation) of the animation frame after the
+// introduction's last line has been written into the terminal.
+function watchFirstFrame() {
+  Object.defineProperty(window, 'quentharTerminal', {
+    configurable: true,
+    set(term) {
+      Object.defineProperty(window, 'quentharTerminal', {value: term, writable: true});
+      const listener = term.onWriteParsed(() => {
+        const line = term.buffer.active.getLine(20);
+        if (!line || !line.translateToString(true).includes('Press any key to continue...')) return;
+        listener.dispose();
+        requestAnimationFrame(() => { window.quentharFirstFrame = performance.now(); });
+      });
+    },
   });
 }
 
+// Each run in a browser of its own: a first visit (nothing cached), then a reload (a
+// returning player: the service worker's cache and the browser's compiled code).
 async function firstFrame() {
-  const times = [];
+  const first = [];
+  const again = [];
   for (let i = 0; i < runs; ++i) {
-    const session = await Session.open({page: 'shipped'});
+    const session = await Session.open({page: 'shipped', onNewDocument: watchFirstFrame});
     try {
-      // The terminal exists as soon as page.js has run; the introduction may still be coming.
-      times.push(await session.page.evaluate(watchFor, 20, 'Press any key to continue...'));
+      const frame = () => session.page.waitForFunction(() => window.quentharFirstFrame)
+                              .then((handle) => handle.jsonValue());
+      first.push(await frame());
+      await session.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await session.page.reload({waitUntil: 'load'});
+      again.push(await frame());
     } finally {
       await session.close();
     }
   }
-  return times;
+  return {first, again};
 }
 
 async function keyToFrame() {
@@ -81,11 +89,12 @@ async function keyToFrame() {
                                              ['m', 20, 'Press any key', map]]) {
         await session.expectText(14, 27, 'Q');
         await session.waitGone(3, 27, 'Invalid command');
-        const answered = session.page.evaluate((r, t) => {
+        // Listen first, then press: the answer cannot come before the watch is set.
+        await session.page.evaluate((r, t) => {
           let pressed = 0;
           document.addEventListener('keydown', (event) => { pressed = event.timeStamp; },
                                     {once: true, capture: true});
-          return new Promise((resolve) => {
+          window.quentharAnswer = new Promise((resolve) => {
             const term = window.quentharTerminal;
             const listener = term.onWriteParsed(() => {
               const line = term.buffer.active.getLine(r).translateToString(true);
@@ -96,7 +105,7 @@ async function keyToFrame() {
           });
         }, row, text);
         await session.page.keyboard.press(key);
-        times.push(await answered);
+        times.push(await session.page.evaluate(() => window.quentharAnswer));
         if (key === 'm') await session.type(' ');
       }
     }
@@ -108,9 +117,12 @@ async function keyToFrame() {
 
 console.log(`Quenthar's page on ${new Date().toISOString().slice(0, 10)}, ${runs} runs per figure\n`);
 pageBytes();
-const first = await firstFrame();
-console.log(`navigation to first complete frame: median ${median(first).toFixed(0)} ms ` +
-            `(${first.map((t) => t.toFixed(0)).join(', ')})`);
+const {first, again} = await firstFrame();
+const list = (times) => times.map((t) => t.toFixed(0)).join(', ');
+console.log(`navigation to first complete frame, first visit: median ${median(first).toFixed(0)} ms ` +
+            `(${list(first)})`);
+console.log(`navigation to first complete frame, reload: median ${median(again).toFixed(0)} ms ` +
+            `(${list(again)})`);
 const keys = await keyToFrame();
 console.log(`Escape at the menu to "Invalid command" shown: median ${median(keys.escape).toFixed(1)} ms`);
 console.log(`M at the menu to the star map shown: median ${median(keys.map).toFixed(1)} ms`);

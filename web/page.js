@@ -19,27 +19,56 @@
   const board = document.getElementById('board');
   const ended = document.getElementById('ended');
   const newGameButton = document.getElementById('new-game');
+  // The font size at which the board would just fill the space, from the font's own cell at
+  // 100 px: the terminal then starts at about its final size and fitBoard only corrects.
+  function estimatedFontSize() {
+    const probe = document.createElement('span');
+    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;line-height:normal;' +
+                          `font-family:${kFont};font-size:100px`;
+    probe.textContent = 'W'.repeat(kCols);
+    document.body.appendChild(probe);
+    const cell = probe.getBoundingClientRect();
+    probe.remove();
+    const space = board.getBoundingClientRect();
+    const size = Math.floor(Math.min((100 * space.width) / cell.width,
+                                     (100 * space.height) / (kRows * cell.height)));
+    return Number.isFinite(size) && size > 4 ? size : 16;
+  }
   const term = new Terminal({
-    rows: kRows, cols: kCols, fontFamily: kFont, fontSize: 16, lineHeight: 1, letterSpacing: 0,
-    theme: kTheme, screenReaderMode: true, scrollback: 0, cursorBlink: false,
-    drawBoldTextInBrightColors: true, customGlyphs: true, allowProposedApi: false,
+    rows: kRows, cols: kCols, fontFamily: kFont, fontSize: estimatedFontSize(), lineHeight: 1,
+    letterSpacing: 0, theme: kTheme, screenReaderMode: true, scrollback: 0, cursorBlink: false,
+    drawBoldTextInBrightColors: true, customGlyphs: true,
   });
   term.open(board);
   // The game's own title request ("Quenthar") names the page while it plays.
   term.onTitleChange((title) => { if (title) document.title = title; });
 
-  // The largest whole font size at which the 80 x 25 cells fit the space the board has.
+  // The largest whole font size at which the 80 x 25 cells fit the space the board has. The
+  // cells grow in proportion to the font: one measurement gives the size, a step or two
+  // corrects the rounding.
   function fitBoard() {
     const space = board.getBoundingClientRect();
     const screen = term.element.querySelector('.xterm-screen');
-    let size = term.options.fontSize;
+    const measured = screen.getBoundingClientRect();
+    if (space.width <= 0 || space.height <= 0 || measured.width <= 0) return;
+    const scale = Math.min(space.width / measured.width, space.height / measured.height);
+    let size = Math.max(4, Math.floor(term.options.fontSize * scale));
     const fits = () => {
       const box = screen.getBoundingClientRect();
       return box.width <= space.width && box.height <= space.height;
     };
-    // Grow while the board still fits, then shrink until it does.
-    for (let i = 0; i < 200 && fits(); ++i) term.options.fontSize = ++size;
-    for (let i = 0; i < 200 && !fits() && size > 4; ++i) term.options.fontSize = --size;
+    if (size !== term.options.fontSize) term.options.fontSize = size;
+    while (!fits() && size > 4) term.options.fontSize = --size;
+    // One size larger only where the cells would still fit by their proportions.
+    let box = screen.getBoundingClientRect();
+    while ((box.width * (size + 1)) / size <= space.width &&
+           (box.height * (size + 1)) / size <= space.height) {
+      term.options.fontSize = size + 1;
+      if (!fits()) break;
+      ++size;
+      box = screen.getBoundingClientRect();
+    }
+    term.options.fontSize = size;
   }
   fitBoard();
   new ResizeObserver(fitBoard).observe(board);
@@ -86,8 +115,9 @@
   }
   term.onWriteParsed(coverBlinkingCells);
 
-  // The WebAssembly is compiled once; a new game instantiates it again.
-  const wasm = WebAssembly.compileStreaming(fetch('quenthar.wasm'));
+  // The WebAssembly, compiled once (boot.js began as the page loaded); a new game instantiates
+  // it again.
+  const wasm = window.quentharWasm;
   const encoder = new TextEncoder();
   let game = null;  // the running program's module, while it runs
 

@@ -33,7 +33,7 @@ export function check(condition, message) {
 
 // A browser with a profile of its own, a server for one page directory, and a tab on it.
 export class Session {
-  static async open({page = 'test', query = '', width = 1280, height = 800} = {}) {
+  static async open({page = 'test', query = '', width = 1280, height = 800, onNewDocument} = {}) {
     const session = new Session();
     session.server = await startServer(kPages[page], 0);
     session.origin = `http://127.0.0.1:${session.server.address().port}`;
@@ -49,6 +49,8 @@ export class Session {
     session.messages = [];  // everything on the console
     session.watch(session.page);
     await session.page.setViewport({width, height});
+    // A script of the caller's that runs in every document before the page's own.
+    if (onNewDocument) await session.page.evaluateOnNewDocument(onNewDocument);
     await session.goto(query);
     return session;
   }
