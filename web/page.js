@@ -150,7 +150,8 @@
 
   function showEnded() {
     game = null;
-    // The last bytes the program wrote (leaving curses mode) still go to the terminal.
+    // The program has left curses mode: its terminal stays, dimmed, without a cursor.
+    term.write('\x1b[?25l');
     board.classList.add('board-ended');
     ended.hidden = false;
     document.title = 'Quenthar: the game has ended';
