@@ -6,8 +6,6 @@ import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import puppeteer from 'puppeteer-core';
-
 import {startServer} from '../tools/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -33,13 +31,16 @@ export function check(condition, message) {
 
 // A browser with a profile of its own, a server for one page directory, and a tab on it.
 export class Session {
+  // `page`: 'test', 'shipped' or the directory of a page.
   static async open({page = 'test', query = '', width = 1280, height = 800, onNewDocument} = {}) {
     const session = new Session();
-    session.server = await startServer(kPages[page], 0);
+    session.server = await startServer(kPages[page] || page, 0);  // a name, or a directory
     session.origin = `http://127.0.0.1:${session.server.address().port}`;
     session.profile = await mkdtemp(path.join(tmpdir(), 'quenthar-chromium-'));
     const args = [...kChromiumFlags, `--window-size=${width},${height}`];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    // Loaded only here: listing the cases needs no browser (web/tests/CMakeLists.txt).
+    const {default: puppeteer} = await import('puppeteer-core');
     session.browser = await puppeteer.launch({
       executablePath: process.env.QUENTHAR_CHROMIUM || '/usr/bin/chromium',
       headless: true, args, userDataDir: session.profile,

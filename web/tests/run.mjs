@@ -20,7 +20,8 @@ for (const test of chosen) {
   let session;
   let problem = null;
   try {
-    session = await Session.open({page: test.page || 'test', query: test.query || ''});
+    const page = typeof test.page === 'function' ? await test.page() : test.page || 'test';
+    session = await Session.open({page, query: test.query || ''});
     await test.run(session);
     // Every case also checks that nothing left the page's origin and nothing failed.
     if (session.problems.length) problem = session.problems.join('\n');
@@ -29,6 +30,7 @@ for (const test of chosen) {
     if (session?.problems.length) problem += '\n' + session.problems.join('\n');
   } finally {
     await session?.close();
+    await test.cleanUp?.();
   }
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
   if (problem === null) {
