@@ -137,7 +137,11 @@
       quentharWrite: (bytes) => term.write(bytes),
       instantiateWasm: (imports, done) => {
         wasm.then((module) => WebAssembly.instantiate(module, imports))
-            .then((instance) => done(instance));
+            .then((instance) => done(instance))
+            .catch((error) => {
+              console.error('The game could not be loaded:', error.message);
+              showEnded();
+            });
         return {};
       },
       quentharEnded: showEnded,
