@@ -376,6 +376,22 @@ export const cases = [
     },
   },
   {
+    name: 'rules_page',
+    page: 'shipped',
+    about: 'the page links to the rules, the manual page as HTML, and back',
+    run: async (t) => {
+      await t.expectText(20, 25, 'Press any key to continue...');
+      await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('footer a')]);
+      const text = await t.page.evaluate(() => document.body.innerText);
+      check(text.includes('quenthar - space trading game for the text console'),
+            `the rules page lacks the manual: ${text.slice(0, 200)}`);
+      check(await t.page.evaluate(() => document.documentElement.lang) === 'en', 'no lang');
+      await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('a[href="./"]')]);
+      await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
+      await t.expectText(20, 25, 'Press any key to continue...');
+    },
+  },
+  {
     name: 'offline',
     page: 'shipped',
     about: 'once loaded, the service worker serves the page with the server stopped',
