@@ -131,7 +131,7 @@ export const cases = [
   {
     name: 'no_command_keys',
     about: '"Invalid command" shows and goes; Escape, F1, a cursor key and Ctrl-C are no command',
-    query: 'notice-ms=400',
+    query: 'notice-ms=800',
     run: async (t) => {
       for (const key of ['x', '{Escape}', '{F1}', '{ArrowUp}', '{Ctrl-C}']) {
         await atMenu(t);
@@ -183,7 +183,7 @@ export const cases = [
   {
     name: 'map_status_shipyard',
     about: 'the star map, the ship status and the shipyard',
-    query: 'popup-ms=300',
+    query: 'popup-ms=1000',
     run: async (t) => {
       await atMenu(t);
       await t.type('m');
@@ -249,7 +249,7 @@ export const cases = [
   {
     name: 'repair_and_strike',
     about: 'a repair, then a strike settled by a counter-offer',
-    query: kStrikeOnRepair + '&popup-ms=300',
+    query: kStrikeOnRepair + '&popup-ms=1000',
     run: async (t) => {
       await atMenu(t);
       await t.type('R');
@@ -408,7 +408,7 @@ export const cases = [
   {
     name: 'paste_100000_characters',
     about: 'a paste of 100,000 digits at the destination prompt takes two and stays responsive',
-    query: 'popup-ms=300',
+    query: 'popup-ms=1000',
     run: async (t) => {
       await atMenu(t);
       await t.type('T');
@@ -427,7 +427,7 @@ export const cases = [
   {
     name: 'keys_held_through_popups',
     about: 'a key held down through a purchase pop-up buys one lot only',
-    query: 'popup-ms=500&lot=0:3:5:40000:40',
+    query: 'popup-ms=1500&lot=0:3:5:40000:40',
     run: async (t) => {
       await atMenu(t);
       await t.type('B');
@@ -447,7 +447,7 @@ export const cases = [
   {
     name: 'hidden_during_pause',
     about: 'the tab hidden and shown again during a pause: the pause ends and play goes on',
-    query: 'notice-ms=750',
+    query: 'notice-ms=1500',
     run: async (t) => {
       await atMenu(t);
       await t.type('x');

@@ -146,7 +146,9 @@ export class Session {
 
   async waitUntil(predicate, timeout, ...args) {
     try {
-      await this.page.waitForFunction(predicate, {polling: 'raf', timeout}, ...args);
+      // A timer rather than animation frames: those stop while the tab is hidden, and a busy
+      // machine may draw too few of them to catch a short pop-up.
+      await this.page.waitForFunction(predicate, {polling: 5, timeout}, ...args);
       return true;
     } catch (error) {
       if (error.name === 'TimeoutError') return false;
