@@ -74,7 +74,7 @@ Module.quentharOutput = (function() {
 })();
 
 // The terminal the program finds: the page's 80 x 25 board. The test page may set a quirk
-// to show what a test catches without the fix (web/glue/test-arguments.js).
+// to show what a test catches without the fix (web/glue/test_arguments.js).
 Module.quentharBoard = Module.quentharBoard || {rows: 25, cols: 80};
 
 // The program has ended (quit, a declined renewal, a refused start): the page is told with the
