@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "screen/platform.h"
+
 namespace quenthar {
 
 namespace {
@@ -185,7 +187,7 @@ Display::~Display() {
 }
 
 void Display::pause(int milliseconds) const {
-    if (milliseconds > 0) napms(milliseconds);
+    if (milliseconds > 0) platform::pause(milliseconds);
 }
 
 void Display::resize_main(int rows) {

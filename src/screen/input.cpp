@@ -1,10 +1,8 @@
 #include "screen/input.h"
 
-#include <signal.h>
-#include <sys/select.h>
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "screen/platform.h"
 
 namespace quenthar {
 
@@ -21,23 +19,6 @@ bool is_erase(int key) {
 }
 
 bool is_typable(int key) { return key >= 0x20 && key < 0x7f; }
-
-// Sleeps until the terminal has input (or has gone) or a signal comes. Resizes are held back
-// everywhere else (see Display::open) and let in only during this wait, so one that comes
-// while the game is busy is not lost in the moment before it blocks. False for a signal.
-bool wait_for_input() {
-    sigset_t during_wait;
-    sigprocmask(SIG_SETMASK, nullptr, &during_wait);
-    sigdelset(&during_wait, SIGWINCH);
-    fd_set input;  // Display::open starts curses on standard input
-    FD_ZERO(&input);
-    FD_SET(STDIN_FILENO, &input);
-    // pselect swaps in the mask for the wait and back in one step. A hung-up terminal counts
-    // as readable: the read that follows fails, and the game ends.
-    const int ready = pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, nullptr, &during_wait);
-    if (ready < 0 && errno != EINTR) throw TerminalLost{};
-    return ready > 0;
-}
 
 // A key curses already holds (typed ahead, or KEY_RESIZE for a resize it has been told of),
 // or ERR when there is none; never waits.
@@ -62,7 +43,8 @@ int read_key(Display& display, WINDOW* window) {
         WINDOW* from = display.too_small() ? display.notice_win : window;
         int key = key_at_hand(from);
         if (key == ERR) {
-            if (!wait_for_input()) continue;  // a signal: a resize is now at hand as KEY_RESIZE
+            if (!platform::wait_for_input())
+                continue;  // a signal: a resize is now at hand as KEY_RESIZE
             errno = 0;
             key = wgetch(from);  // input is ready, or the terminal has gone
             if (key == ERR) {

@@ -1,0 +1,25 @@
+// The web page's side of the platform seam. The page cannot block: the program gives the page
+// its turn (ASYNCIFY unwinds and later resumes the call stack) until the player types or the
+// pause is over. The page's terminal keeps its 80 x 25 size, so no resize ever comes here.
+#include <emscripten.h>
+
+#include "screen/platform.h"
+
+namespace {
+
+// Resolves once the page's input queue holds bytes (web/glue/terminal.js).
+EM_ASYNC_JS(void, wait_for_typed_bytes, (), { await Module.quentharInput.whenReadable(); });
+
+}  // namespace
+
+namespace quenthar::platform {
+
+bool wait_for_input() {
+    wait_for_typed_bytes();
+    return true;
+}
+
+// napms would spin and freeze the page; this lets the page draw and take keys meanwhile.
+void pause(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+
+}  // namespace quenthar::platform

@@ -1,0 +1,196 @@
+// Drives the real page in headless Debian chromium through puppeteer-core and reads the screen
+// from xterm.js's buffer, as the end-to-end tests read libvterm's cells. Every page opened here
+// also records requests that leave its origin and errors on its console; a case fails on any.
+import {mkdtemp, rm} from 'node:fs/promises';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import {startServer} from '../tools/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+export const kPages = {
+  shipped: process.env.QUENTHAR_PAGE_DIR || path.join(root, 'build/web'),
+  test: process.env.QUENTHAR_TEST_PAGE_DIR || path.join(root, 'build/web-test'),
+};
+// Long enough for a loaded two-core machine; a condition met earlier ends the wait at once.
+export const kTimeout = 20000;
+
+const kChromiumFlags = [
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--no-first-run', '--disable-gpu', '--disable-quic', '--disable-extensions',
+  '--disable-default-apps', '--font-render-hinting=none',
+];
+
+export class Failure extends Error {}
+
+export function check(condition, message) {
+  if (!condition) throw new Failure(message);
+}
+
+// A browser with a profile of its own, a server for one page directory, and a tab on it.
+export class Session {
+  // `page`: 'test', 'shipped' or the directory of a page.
+  static async open({page = 'test', query = '', width = 1280, height = 800, onNewDocument} = {}) {
+    const session = new Session();
+    session.server = await startServer(kPages[page] || page, 0);  // a name, or a directory
+    session.origin = `http://127.0.0.1:${session.server.address().port}`;
+    session.profile = await mkdtemp(path.join(tmpdir(), 'quenthar-chromium-'));
+    const args = [...kChromiumFlags, `--window-size=${width},${height}`];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    // Loaded only here: listing the cases needs no browser (web/tests/CMakeLists.txt).
+    const {default: puppeteer} = await import('puppeteer-core');
+    session.browser = await puppeteer.launch({
+      executablePath: process.env.QUENTHAR_CHROMIUM || '/usr/bin/chromium',
+      headless: true, args, userDataDir: session.profile,
+    });
+    session.page = (await session.browser.pages())[0] || await session.browser.newPage();
+    session.problems = [];
+    session.messages = [];  // everything on the console
+    session.watch(session.page);
+    await session.page.setViewport({width, height});
+    // A script of the caller's that runs in every document before the page's own.
+    if (onNewDocument) await session.page.evaluateOnNewDocument(onNewDocument);
+    await session.goto(query);
+    return session;
+  }
+
+  watch(page) {
+    page.on('console', (message) => {
+      this.messages.push(message.text());
+      if (message.type() === 'error') this.problems.push(`console error: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => this.problems.push(`page error: ${error.message}`));
+    page.on('request', (request) => {
+      const url = request.url();
+      if (!url.startsWith(this.origin + '/') && !url.startsWith('data:')) {
+        this.problems.push(`request outside the page's origin: ${url}`);
+      }
+    });
+  }
+
+  async goto(query = '') {
+    await this.page.goto(`${this.origin}/${query ? '?' + query : ''}`, {waitUntil: 'load'});
+    await this.page.waitForFunction(() => window.quentharTerminal !== undefined);
+    await this.recordOutput();
+  }
+
+  // From now on every byte the program writes is kept, as text, in window.quentharOutput.
+  async recordOutput() {
+    await this.page.evaluate(() => {
+      const term = window.quentharTerminal;
+      const decoder = new TextDecoder();
+      window.quentharOutput = '';
+      const write = term.write.bind(term);
+      term.write = (data, callback) => {
+        window.quentharOutput += typeof data === 'string' ? data : decoder.decode(data);
+        write(data, callback);
+      };
+    });
+  }
+
+  async output() { return this.page.evaluate(() => window.quentharOutput); }
+
+  async stopServer() {
+    await new Promise((resolve) => this.server.close(resolve));
+    this.server.closeAllConnections?.();
+  }
+
+  async close() {
+    await this.browser?.close().catch(() => {});
+    if (this.server?.listening) await this.stopServer();
+    if (this.profile) await rm(this.profile, {recursive: true, force: true});
+  }
+
+  // The 25 rows of the terminal, 80 characters each.
+  async screen() {
+    return this.page.evaluate(() => {
+      const buffer = window.quentharTerminal.buffer.active;
+      const rows = [];
+      for (let y = 0; y < window.quentharTerminal.rows; ++y) {
+        rows.push(buffer.getLine(buffer.viewportY + y).translateToString(false));
+      }
+      return rows;
+    });
+  }
+
+  async dump() { return '\n' + (await this.screen()).map((row, i) => `${String(i).padStart(2)}|${row}|`).join('\n'); }
+
+  // Waits until `text` stands at (row, col). Returns false after the timeout.
+  async waitText(row, col, text, timeout = kTimeout) {
+    return this.waitUntil((r, c, t) => {
+      const buffer = window.quentharTerminal.buffer.active;
+      const line = buffer.getLine(buffer.viewportY + r);
+      return line !== undefined && line.translateToString(false).substr(c, t.length) === t;
+    }, timeout, row, col, text);
+  }
+
+  // Fails the case unless `text` comes to stand at (row, col).
+  async expectText(row, col, text, timeout = kTimeout) {
+    check(await this.waitText(row, col, text, timeout),
+          `"${text}" did not show at row ${row}, column ${col}:${await this.dump()}`);
+  }
+
+  async waitGone(row, col, text, timeout = kTimeout) {
+    return this.waitUntil((r, c, t) => {
+      const buffer = window.quentharTerminal.buffer.active;
+      const line = buffer.getLine(buffer.viewportY + r);
+      return line === undefined || line.translateToString(false).substr(c, t.length) !== t;
+    }, timeout, row, col, text);
+  }
+
+  async shows(row, col, text) {
+    return (await this.screen())[row].substr(col, text.length) === text;
+  }
+
+  async waitUntil(predicate, timeout, ...args) {
+    try {
+      // A timer rather than animation frames: those stop while the tab is hidden, and a busy
+      // machine may draw too few of them to catch a short pop-up.
+      await this.page.waitForFunction(predicate, {polling: 5, timeout}, ...args);
+      return true;
+    } catch (error) {
+      if (error.name === 'TimeoutError') return false;
+      throw error;
+    }
+  }
+
+  // The cell at (row, col): its character, colours (palette numbers, -1 for the default) and
+  // attributes.
+  async cell(row, col) {
+    return this.page.evaluate((r, c) => {
+      const buffer = window.quentharTerminal.buffer.active;
+      const cell = buffer.getLine(buffer.viewportY + r).getCell(c);
+      return {
+        char: cell.getChars(), fg: cell.isFgDefault() ? -1 : cell.getFgColor(),
+        bg: cell.isBgDefault() ? -1 : cell.getBgColor(), bold: cell.isBold() !== 0,
+        inverse: cell.isInverse() !== 0, blink: cell.isBlink() !== 0,
+      };
+    }, row, col);
+  }
+
+  // Keys as the player types them on the page's keyboard. Text is typed character by
+  // character; names in braces are keys: {Enter} {Backspace} {Escape} {F1} {ArrowUp} {Ctrl-C}.
+  async type(keys) {
+    for (const part of keys.split(/(\{[^}]+\})/).filter((p) => p !== '')) {
+      if (part === '{Ctrl-C}') {
+        await this.page.keyboard.down('Control');
+        await this.page.keyboard.press('c');
+        await this.page.keyboard.up('Control');
+      } else if (part.startsWith('{')) {
+        await this.page.keyboard.press(part.slice(1, -1));
+      } else {
+        await this.page.keyboard.type(part);
+      }
+    }
+  }
+
+  async endedShown() {
+    return this.page.evaluate(() => !document.getElementById('ended').hidden);
+  }
+
+  async waitEnded(timeout = kTimeout) {
+    return this.waitUntil(() => !document.getElementById('ended').hidden, timeout);
+  }
+}
