@@ -358,10 +358,7 @@ export const cases = [
     page: 'shipped',
     about: 'quitting shows the ended state; Enter starts the introduction again',
     run: async (t) => {
-      await t.expectText(20, 25, 'Press any key to continue...');
-      await t.type(' ');
-      await t.expectText(20, 25, 'Press any key to start');
-      await t.type(' ');
+      await t.passIntroduction();
       await atMenu(t);
       await t.type('q');
       check(await t.waitEnded(), 'no ended state after quitting');

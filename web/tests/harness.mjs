@@ -132,6 +132,15 @@ export class Session {
           `"${text}" did not show at row ${row}, column ${col}:${await this.dump()}`);
   }
 
+  // Pages through the program's introduction, as a player does, up to the first menu.
+  async passIntroduction() {
+    await this.expectText(20, 25, 'Press any key to continue...');
+    await this.type(' ');
+    await this.expectText(20, 25, 'Press any key to start');
+    await this.type(' ');
+    await this.expectText(14, 27, 'Q');
+  }
+
   async waitGone(row, col, text, timeout = kTimeout) {
     return this.waitUntil((r, c, t) => {
       const buffer = window.quentharTerminal.buffer.active;

@@ -9,11 +9,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const file = process.argv[2] || path.join(root, 'docs/browser.png');
 const session = await Session.open({page: 'shipped', width: 960, height: 600});
 try {
-  await session.expectText(20, 25, 'Press any key to continue...');
-  await session.type(' ');
-  await session.expectText(20, 25, 'Press any key to start');
-  await session.type(' ');
-  await session.expectText(14, 27, 'Q');
+  await session.passIntroduction();
   await session.expectText(23, 66, 'Bays: 0 / 20');
   // Two animation frames: the last write is on the screen, not only in the buffer.
   await session.page.evaluate(() => new Promise((resolve) => {
