@@ -97,7 +97,7 @@ function newBuildCase() {
   };
 }
 
-export const cases = [
+const pageCases = [
   {
     name: 'introduction_to_menu',
     page: 'shipped',
@@ -498,4 +498,9 @@ export const cases = [
       await expectStatus(t, '2,000,000', 0);
     },
   },
+];
+
+// Cases of other files join the table here, one module a concern.
+export const cases = [
+  ...pageCases,
 ];
