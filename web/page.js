@@ -7,11 +7,12 @@
   const kRows = 25;
   const kCols = 80;
   const kFont = '"DejaVu Sans Mono", "Menlo", "Consolas", monospace';
-  // The colours as xterm shows them; black is black.
+  // xterm's colours, with black as black, white a little lighter and cyan darker: every
+  // colour pair the game draws reads at 4.5:1 at least (docs/browser.md).
   const kTheme = {
-    background: '#000000', foreground: '#e5e5e5', cursor: '#e5e5e5', cursorAccent: '#000000',
+    background: '#000000', foreground: '#eeeeee', cursor: '#eeeeee', cursorAccent: '#000000',
     black: '#000000', red: '#cd0000', green: '#00cd00', yellow: '#cdcd00', blue: '#0000ee',
-    magenta: '#cd00cd', cyan: '#00cdcd', white: '#e5e5e5', brightBlack: '#7f7f7f',
+    magenta: '#cd00cd', cyan: '#007878', white: '#eeeeee', brightBlack: '#7f7f7f',
     brightRed: '#ff0000', brightGreen: '#00ff00', brightYellow: '#ffff00', brightBlue: '#5c5cff',
     brightMagenta: '#ff00ff', brightCyan: '#00ffff', brightWhite: '#ffffff',
   };
@@ -40,6 +41,7 @@
     drawBoldTextInBrightColors: true, customGlyphs: true,
   });
   term.open(board);
+  QuentharKeyboard.attach(term);
   // The game's own title request ("Quenthar") names the page while it plays.
   term.onTitleChange((title) => { if (title) document.title = title; });
 
@@ -121,7 +123,11 @@
   const encoder = new TextEncoder();
   let game = null;  // the running program's module, while it runs
 
-  term.onData((text) => { if (game) game.quentharInput.push(encoder.encode(text)); });
+  term.onData((text) => {
+    if (!game) return;
+    QuentharKeyboard.keyTyped();
+    game.quentharInput.push(encoder.encode(text));
+  });
   term.onBinary((text) => {
     if (game) game.quentharInput.push(Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff));
   });
@@ -130,7 +136,7 @@
     ended.hidden = true;
     board.classList.remove('board-ended');
     term.reset();
-    term.focus();
+    QuentharKeyboard.gameStarted();
     document.title = 'Quenthar';
     // The program's Module is this object: its input queue exists as soon as it is created.
     const program = {
@@ -154,6 +160,7 @@
 
   function showEnded() {
     game = null;
+    QuentharKeyboard.gameEnded();
     // The program has left curses mode: its terminal stays, dimmed, without a cursor.
     term.write('\x1b[?25l');
     board.classList.add('board-ended');
@@ -164,7 +171,8 @@
 
   newGameButton.addEventListener('click', start);
   document.addEventListener('keydown', (event) => {
-    if (!ended.hidden && event.key === 'Enter' && event.target !== newGameButton) {
+    // Enter on a link or a button does what that control says.
+    if (!ended.hidden && event.key === 'Enter' && !event.target.closest('a, button, dialog')) {
       event.preventDefault();
       start();
     }

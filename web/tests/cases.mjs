@@ -5,6 +5,7 @@ import {cp, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 
+import {keyboardCases} from './cases/keyboard.mjs';
 import {check, kPages, kTimeout} from './harness.mjs';
 
 const kMenuTitle = [0, 27, '[Welcome to Sol]'];
@@ -378,7 +379,8 @@ const pageCases = [
     about: 'the page links to the rules, the manual page as HTML, and back',
     run: async (t) => {
       await t.expectText(20, 25, 'Press any key to continue...');
-      await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('footer a')]);
+      // During a game the link shows the rules over the board; the page of its own stays.
+      await t.page.goto(`${t.origin}/rules.html`, {waitUntil: 'load'});
       const text = await t.page.evaluate(() => document.body.innerText);
       check(text.includes('quenthar - space trading game for the text console'),
             `the rules page lacks the manual: ${text.slice(0, 200)}`);
@@ -483,8 +485,9 @@ const pageCases = [
   {
     name: 'reload_mid_game',
     page: 'shipped',
-    about: 'a reload mid-game simply starts a new game',
+    about: 'a reload mid-game asks first, and once that is answered starts a new game',
     run: async (t) => {
+      t.page.on('dialog', (dialog) => dialog.accept());
       await t.type(' ');
       await t.expectText(20, 25, 'Press any key to start');
       await t.type(' ');
@@ -503,4 +506,5 @@ const pageCases = [
 // Cases of other files join the table here, one module a concern.
 export const cases = [
   ...pageCases,
+  ...keyboardCases,
 ];

@@ -1,0 +1,367 @@
+// The page keeps the keyboard and the game: focus and its sign, the keys a terminal sends, the
+// browser's own keys, the question before leaving a game, the rules over the board, and the
+// contrast of every colour pair the game draws in the palette the page ships.
+import {check, kTimeout} from '../harness.mjs';
+
+const kMenu = [0, 27, '[Welcome to Sol]'];
+
+async function atMenu(t) {
+  await t.expectText(...kMenu);
+  await t.expectText(14, 27, 'Q');
+}
+
+// Runs in the page before its scripts: every key-down event is kept (its defaultPrevented is
+// read after the dispatch, once every listener has had it), and every byte the page hands the
+// program's input queue is recorded.
+function recordInput() {
+  window.quentharKeyEvents = [];
+  window.quentharInputBytes = [];
+  window.addEventListener('keydown', (event) => window.quentharKeyEvents.push(event), true);
+  let create;
+  Object.defineProperty(window, 'createQuenthar', {
+    configurable: true,
+    get: () => create,
+    set: (factory) => {
+      create = (program) => {
+        const started = factory(program);
+        const queue = program.quentharInput;
+        const push = queue.push;
+        queue.push = (data) => {
+          window.quentharInputBytes.push(...data);
+          push(data);
+        };
+        return started;
+      };
+    },
+  });
+}
+
+async function openRecording(t, query) {
+  await t.page.evaluateOnNewDocument(recordInput);
+  await t.goto(query);
+}
+
+// What the program received since the last call, as text, and the key events since then.
+async function takeInput(t) {
+  return t.page.evaluate(() => {
+    const bytes = String.fromCharCode(...window.quentharInputBytes);
+    const events = window.quentharKeyEvents.map((event) => ({key: event.key, stopped: event.defaultPrevented}));
+    window.quentharInputBytes = [];
+    window.quentharKeyEvents = [];
+    return {bytes, events};
+  });
+}
+
+const show = (text) => JSON.stringify(text).replaceAll('\\u001b', 'ESC');
+
+// Presses `key` with the modifiers held.
+async function press(t, modifiers, key) {
+  for (const modifier of modifiers) await t.page.keyboard.down(modifier);
+  await t.page.keyboard.press(key);
+  for (const modifier of [...modifiers].reverse()) await t.page.keyboard.up(modifier);
+}
+
+const gameHasKeyboard = (t) => t.page.evaluate(() => document.activeElement === window.quentharTerminal.textarea);
+const waitGameHasKeyboard = (t) =>
+  t.waitUntil(() => document.activeElement === window.quentharTerminal.textarea, kTimeout);
+const signShown = (t) => t.page.evaluate(() => {
+  const sign = document.querySelector('.focus-sign');
+  return sign !== null && !sign.hidden && getComputedStyle(sign).display !== 'none';
+});
+
+// A point on the page's black margin, outside the board and every control.
+async function marginPoint(t) {
+  return t.page.evaluate(() => {
+    const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+    if (screen.left > 20) return {x: screen.left / 2, y: screen.top + screen.height / 2};
+    return {x: screen.left + screen.width / 2, y: Math.max(2, screen.top / 2)};
+  });
+}
+
+// The keys a terminal sends to the program, and what xterm.js sends for each (cursor keys in
+// the application mode the game's curses asks for).
+const kGameKeys = [
+  [[], 'F2', '\x1bOQ'], [[], 'F3', '\x1bOR'], [[], 'F4', '\x1bOS'], [[], 'F6', '\x1b[17~'],
+  [[], 'F7', '\x1b[18~'], [[], 'F8', '\x1b[19~'], [[], 'F9', '\x1b[20~'], [[], 'F10', '\x1b[21~'],
+  [[], 'F12', '\x1b[24~'], [[], 'ArrowUp', '\x1bOA'], [[], 'ArrowDown', '\x1bOB'],
+  [[], 'ArrowLeft', '\x1bOD'], [[], 'ArrowRight', '\x1bOC'], [[], 'Home', '\x1bOH'],
+  [[], 'End', '\x1bOF'], [[], 'PageUp', '\x1b[5~'], [[], 'PageDown', '\x1b[6~'],
+  [[], 'Insert', '\x1b[2~'], [[], 'Delete', '\x1b[3~'], [[], 'Tab', '\t'],
+  [['Shift'], 'Tab', '\x1b[Z'], [[], 'Escape', '\x1b'], [['Alt'], 'm', '\x1bm'],
+  [['Alt'], 'x', '\x1bx'],
+];
+// The browser's own: full screen, reload, tabs and windows, zoom.
+const kBrowserKeys = [
+  [[], 'F5'], [[], 'F11'], [['Control'], 'r'], [['Control', 'Shift'], 'R'], [['Control'], 'w'],
+  [['Control'], 't'], [['Control'], 'Tab'], [['Control'], '='], [['Control'], '-'],
+  [['Control'], '0'],
+];
+
+// Relative luminance and contrast ratio (WCAG 2).
+function luminance(hex) {
+  const channel = (value) => {
+    const c = value / 255;
+    return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  };
+  const n = parseInt(hex.slice(1), 16);
+  return 0.2126 * channel(n >> 16) + 0.7152 * channel((n >> 8) & 255) + 0.0722 * channel(n & 255);
+}
+
+function contrast(a, b) {
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// Every colour pair on the screen now, as xterm.js draws it with the page's theme: the
+// foreground (bold brightens the eight colours), the background, and reverse video swapping them.
+function screenColourPairs() {
+  const term = window.quentharTerminal;
+  const theme = term.options.theme;
+  const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
+  const palette = [...names, ...names.map((name) => 'bright' + name[0].toUpperCase() + name.slice(1))];
+  const pairs = {};
+  const buffer = term.buffer.active;
+  for (let y = 0; y < term.rows; ++y) {
+    const line = buffer.getLine(buffer.viewportY + y);
+    for (let x = 0; x < term.cols; ++x) {
+      const cell = line.getCell(x);
+      if (cell.getChars().trim() === '') continue;  // no foreground to read
+      let fg = cell.isFgDefault() ? 'foreground' : cell.getFgColor();
+      let bg = cell.isBgDefault() ? 'background' : cell.getBgColor();
+      if (cell.isInverse()) {
+        [fg, bg] = [bg === 'background' ? 'background' : bg, fg === 'foreground' ? 'foreground' : fg];
+      }
+      if (typeof fg === 'number' && cell.isBold() && fg < 8 && term.options.drawBoldTextInBrightColors) fg += 8;
+      const name = (colour) => typeof colour === 'number' ? palette[colour] : colour;
+      const key = `${name(fg)} on ${name(bg)}`;
+      pairs[key] = pairs[key] || {fg: theme[name(fg)], bg: theme[name(bg)], example: cell.getChars()};
+    }
+  }
+  return pairs;
+}
+
+// The screens that draw the game's colours, on the test page: the keys, what then shows, and
+// whether to wait for it to go (keys typed during a notice or a pop-up are dropped).
+const kColourWalk = [
+  ['', [2, 25, 'Welcome to Quenthar']],
+  [' ', [2, 25, 'Starport Trade Classification']],
+  [' ', kMenu],
+  ['x', [3, 27, 'Invalid command'], 'gone'],
+  ['i', [2, 10, 'Cargo Capacity: 200 tons']],
+  [' m', [20, 27, 'Press any key']],
+  [' B', [17, 17, 'Select lot to purchase by number: ']],
+  ['1', [11, 21, 'Thank you for your purchase!'], 'gone'],
+  ['u', [17, 17, 'Which upgrade would you like: ']],
+  ['1', [11, 21, 'Ship already has that package'], 'gone'],
+  ['R', [8, 30, 'Repair Ship? (Y/N)']],
+  ['nT', [17, 20, 'Select target star system by number: ']],
+  ['2{Enter}', [15, 18, 'Docking sensors report damage to the hull']],
+];
+
+export const keyboardCases = [
+  {
+    name: 'focus_returns_to_the_game',
+    page: 'shipped',
+    about: 'focus after a margin click, Back from another page and a new game; the page shows when the game lacks it',
+    run: async (t) => {
+      await t.expectText(20, 25, 'Press any key to continue...');
+      check(await gameHasKeyboard(t), 'the game has not the keyboard at the start');
+      check(!(await signShown(t)), '"Click to play" shows while the game has the keyboard');
+      const focused = await t.page.screenshot({encoding: 'base64'});
+      await t.page.evaluate(() => document.activeElement.blur());
+      check(await t.waitUntil(() => !document.querySelector('.focus-sign').hidden, kTimeout),
+            'no sign when the game loses the keyboard');
+      const away = await t.page.evaluate(() => new Promise((resolve) => {
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(
+            getComputedStyle(document.querySelector('.xterm')).opacity)));
+      }));
+      check(Number(away) < 1, `the board is not dimmed: opacity ${away}`);
+      const unfocused = await t.page.screenshot({encoding: 'base64'});
+      check(unfocused !== focused, 'the page looks the same with and without the keyboard');
+      const {x, y} = await marginPoint(t);
+      await t.page.mouse.click(x, y);
+      check(await waitGameHasKeyboard(t), 'a click on the margin does not give the game the keyboard');
+      check(!(await signShown(t)), '"Click to play" stays after the click');
+      await t.type(' ');
+      await t.expectText(20, 25, 'Press any key to start');
+      await t.type(' ');
+      await atMenu(t);
+      // Away to another page and Back in the middle of a game (the question is answered).
+      await t.type('m');
+      await t.expectText(20, 27, 'Press any key');
+      t.page.on('dialog', (dialog) => dialog.accept());
+      await t.page.goto(`${t.origin}/rules.html`, {waitUntil: 'load'});
+      await t.page.goBack({waitUntil: 'load'});
+      await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
+      check(await waitGameHasKeyboard(t), 'Back from another page leaves the game without the keyboard');
+      const kept = await t.page.evaluate(() => window.quentharOutput !== undefined);
+      if (kept) {  // the browser kept the page: the same game goes on
+        await t.type(' ');
+        await atMenu(t);
+      } else {
+        await t.recordOutput();
+        await t.passIntroduction();
+      }
+      // A new game after the end.
+      await t.type('q');
+      check(await t.waitEnded(), 'no ended state after quitting');
+      await t.page.click('#new-game');
+      await t.expectText(2, 25, 'Welcome to Quenthar');
+      check(await waitGameHasKeyboard(t), 'the new game has not the keyboard');
+    },
+  },
+  {
+    name: 'keys_reach_the_game',
+    about: 'keys a terminal sends reach the game with the browser default stopped; the browser keeps its own',
+    run: async (t) => {
+      await openRecording(t, 'notice-ms=50');
+      await atMenu(t);
+      await takeInput(t);
+      for (const [modifiers, key, bytes] of kGameKeys) {
+        const name = [...modifiers, key].join('+');
+        await press(t, modifiers, key);
+        check(await t.waitUntil((n) => window.quentharInputBytes.length >= n, kTimeout, bytes.length),
+              `${name}: nothing reached the game`);
+        const input = await takeInput(t);
+        check(input.bytes === bytes, `${name}: the game received ${show(input.bytes)}, not ${show(bytes)}`);
+        const down = input.events.find((event) => event.key === key);
+        check(down && down.stopped, `${name}: the browser's default was not stopped`);
+        check(await gameHasKeyboard(t), `${name}: the game lost the keyboard`);
+      }
+      check(await t.page.evaluate(() => window.quentharTerminal.options.screenReaderMode), 'screenReaderMode is off');
+      // A browser key, then x: the game receives the x alone, and the page left the key alone.
+      for (const [modifiers, key] of kBrowserKeys) {
+        const name = [...modifiers, key].join('+');
+        await press(t, modifiers, key);
+        await t.type('x');
+        check(await t.waitUntil(() => window.quentharInputBytes.includes(0x78), kTimeout), `${name}: x never arrived`);
+        const input = await takeInput(t);
+        check(input.bytes === 'x', `${name}: the game received ${show(input.bytes)}`);
+        const down = input.events.find((event) => event.key === key);
+        check(down && !down.stopped, `${name}: the page stopped the browser's key`);
+      }
+      await atMenu(t);
+      await t.type('m');
+      await t.expectText(20, 27, 'Press any key');
+    },
+  },
+  {
+    name: 'leaving_asks_during_a_game',
+    page: 'shipped',
+    about: 'reload asks during a game, not on the introduction nor once the game has ended',
+    run: async (t) => {
+      // Every question is answered "stay".
+      const dialogs = [];
+      let asked = null;
+      t.page.on('dialog', (dialog) => {
+        dialogs.push(dialog.type());
+        dialog.dismiss();
+        asked?.();
+      });
+      const reloadWithoutQuestion = async (where) => {
+        await t.page.reload({waitUntil: 'load'});
+        check(dialogs.length === 0, `${where}: leaving asked (${dialogs})`);
+        await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
+        await t.recordOutput();
+      };
+      await t.expectText(20, 25, 'Press any key to continue...');
+      await t.type(' ');
+      await t.expectText(20, 25, 'Press any key to start');
+      await reloadWithoutQuestion('on the introduction');
+      await t.passIntroduction();
+      await t.type('m');
+      await t.expectText(20, 27, 'Press any key');
+      // Reload during the game: the question comes, and staying keeps the game.
+      const question = new Promise((resolve) => {
+        asked = () => resolve(true);
+        setTimeout(() => resolve(false), kTimeout);
+      });
+      await t.page.evaluate(() => location.reload());
+      check(await question, 'reloading in the middle of a game did not ask');
+      check(dialogs[0] === 'beforeunload', `the question was a ${dialogs[0]}`);
+      dialogs.length = 0;
+      await t.type(' ');
+      await atMenu(t);
+      await t.type('q');
+      check(await t.waitEnded(), 'no ended state after quitting');
+      await reloadWithoutQuestion('once the game has ended');
+      await t.expectText(2, 25, 'Welcome to Quenthar');
+    },
+  },
+  {
+    name: 'rules_over_the_game',
+    about: 'the rules open by F1 and by the link in the middle of a game, over it, and give it back the keyboard',
+    run: async (t) => {
+      await openRecording(t, '');
+      await atMenu(t);
+      await t.type('T');
+      await t.expectText(17, 20, 'Select target star system by number: ');
+      await t.type('2');
+      const before = await t.screen();
+      await takeInput(t);
+      const rulesShown = () => t.waitUntil(() => {
+        const panel = document.getElementById('rules');
+        return panel.open && panel.textContent.includes('quenthar - space trading game for the text console') &&
+               panel.contains(document.activeElement);
+      }, kTimeout);
+      const closed = () => t.waitUntil(() => !document.getElementById('rules').open, kTimeout);
+      const hint = await t.page.evaluate(() => document.querySelector('footer a').textContent);
+      check(hint.includes('F1'), `the page does not name the rules' key: "${hint}"`);
+      await t.type('{F1}');
+      check(await rulesShown(), 'F1 does not show the rules');
+      await t.type('{Escape}');
+      check(await closed(), 'Escape does not close the rules');
+      check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');
+      await t.page.click('footer a');
+      check(await rulesShown(), 'the link does not show the rules');
+      check(await t.page.evaluate(() => location.pathname) === '/', 'the link left the game');
+      await t.type('{PageDown}{Escape}');
+      check(await closed(), 'Escape does not close the rules opened by the link');
+      check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');
+      const input = await takeInput(t);
+      check(input.bytes === '', `keys for the rules reached the game: ${show(input.bytes)}`);
+      check(JSON.stringify(await t.screen()) === JSON.stringify(before), `the game changed behind the rules:${await t.dump()}`);
+      await t.type('{Enter}');
+      await t.expectText(0, 26, 'Arrival Report - Alpha Centauri');
+    },
+  },
+  {
+    name: 'ended_enter_on_link',
+    page: 'shipped',
+    about: 'in the ended state Enter on the focused link follows it rather than starting a new game',
+    run: async (t) => {
+      await t.passIntroduction();
+      await t.type('q');
+      check(await t.waitEnded(), 'no ended state after quitting');
+      await t.type('{Tab}');
+      check(await t.page.evaluate(() => document.activeElement.matches('footer a')),
+            'Tab from New game does not reach the link');
+      await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.type('{Enter}')]);
+      check((await t.page.evaluate(() => location.pathname)).endsWith('/rules.html'),
+            'Enter on the link did not follow it');
+    },
+  },
+  {
+    name: 'palette_contrast',
+    about: 'every colour pair the game draws reads at 4.5:1 at least in the palette the page ships',
+    query: 'intro&credits=100000000&damage=10&popup-ms=1500&notice-ms=1500&lot=0:3:5:40000:40',
+    run: async (t) => {
+      const pairs = {};
+      for (const [keys, [row, col, text], gone] of kColourWalk) {
+        await t.type(keys);
+        await t.expectText(row, col, text);
+        Object.assign(pairs, await t.page.evaluate(screenColourPairs));
+        if (gone) check(await t.waitGone(row, col, text), `"${text}" stays`);
+      }
+      const table = Object.entries(pairs).map(([name, {fg, bg, example}]) => ({name, fg, bg, example, ratio: contrast(fg, bg)}))
+          .sort((a, b) => a.ratio - b.ratio);
+      console.log('| pair | colours | contrast |\n|---|---|---:|\n' +
+                  table.map(({name, fg, bg, ratio}) => `| ${name} | ${fg} on ${bg} | ${ratio.toFixed(2)}:1 |`).join('\n'));
+      for (const expected of ['white on cyan', 'brightWhite on cyan', 'white on blue', 'red on white', 'brightWhite on red']) {
+        check(pairs[expected], `the walk did not meet ${expected}: ${Object.keys(pairs)}`);
+      }
+      const low = table.filter(({ratio}) => ratio < 4.5);
+      check(low.length === 0, `below 4.5:1: ${low.map(({name, ratio}) => `${name} ${ratio.toFixed(2)}`).join(', ')}`);
+    },
+  },
+];
