@@ -47,12 +47,15 @@ window.QuentharKeyboard = (function() {
     return ended && !ended.hidden ? document.getElementById('new-game') : null;
   }
 
-  // The keyboard to the game, or to "New game" once the game has ended.
+  // Where the keyboard belongs: the game, or "New game" once the game has ended.
+  function keyboardHome() {
+    return (state === 'ended' && newGameButton()) || term.textarea;
+  }
+
   function focusGame() {
     if (!term || rulesOpen()) return;
-    const button = state === 'ended' ? newGameButton() : null;
-    if (button) button.focus();
-    else term.focus();
+    if (keyboardHome() === term.textarea) term.focus();
+    else keyboardHome().focus();
     showFocus();
   }
 
@@ -95,7 +98,7 @@ window.QuentharKeyboard = (function() {
       focusGame();
     });
     document.addEventListener('click', (event) => {
-      if (!isControl(event.target) && document.activeElement !== term.textarea) focusGame();
+      if (!isControl(event.target) && document.activeElement !== keyboardHome()) focusGame();
     });
     // Back from another page (the browser kept this one) or a return to the tab.
     window.addEventListener('pageshow', focusGame);
@@ -103,7 +106,7 @@ window.QuentharKeyboard = (function() {
     window.addEventListener('beforeunload', (event) => {
       if (state !== 'playing') return;
       event.preventDefault();
-      event.returnValue = '';
+      event.returnValue = 'The game in progress will be lost.';  // browsers show their own text
     });
   }
 
