@@ -92,6 +92,7 @@ window.QuentharKeyboard = (function() {
     document.addEventListener('focusin', showFocus);
     // Focus passes through the body on its way from one element to the next.
     document.addEventListener('focusout', () => setTimeout(showFocus, 0));
+    window.addEventListener('focus', showFocus);  // focus moves in a window without it are silent
     document.addEventListener('mousedown', (event) => {
       if (event.button !== 0 || isControl(event.target) || term.element.contains(event.target)) return;
       event.preventDefault();  // the focus stays where it is rather than going to the page

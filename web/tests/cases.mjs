@@ -131,10 +131,10 @@ const pageCases = [
   },
   {
     name: 'no_command_keys',
-    about: '"Invalid command" shows and goes; Escape, F1, a cursor key and Ctrl-C are no command',
+    about: '"Invalid command" shows and goes; Escape, F2, a cursor key and Ctrl-C are no command',
     query: 'notice-ms=800',
     run: async (t) => {
-      for (const key of ['x', '{Escape}', '{F1}', '{ArrowUp}', '{Ctrl-C}']) {
+      for (const key of ['x', '{Escape}', '{F2}', '{ArrowUp}', '{Ctrl-C}']) {
         await atMenu(t);
         await t.type(key);
         await t.expectText(3, 27, 'Invalid command');

@@ -141,11 +141,12 @@ function screenColourPairs() {
 }
 
 // The screens that draw the game's colours, on the test page: the keys, what then shows, and
-// whether to wait for it to go (keys typed during a notice or a pop-up are dropped).
+// whether to wait for it to go (keys typed during a notice or a pop-up are dropped), and a page
+// address to go to first.
 const kColourWalk = [
-  ['', [2, 25, 'Welcome to Quenthar']],
+  ['', [2, 25, 'Welcome to Quenthar'], '', 'intro'],
   [' ', [2, 25, 'Starport Trade Classification']],
-  [' ', kMenu],
+  ['', kMenu, '', 'credits=100000000&damage=10&popup-ms=1500&notice-ms=1500&lot=0:3:5:40000:40'],
   ['x', [3, 27, 'Invalid command'], 'gone'],
   ['i', [2, 10, 'Cargo Capacity: 200 tons']],
   [' m', [20, 27, 'Press any key']],
@@ -164,6 +165,8 @@ export const keyboardCases = [
     page: 'shipped',
     about: 'focus after a margin click, Back from another page and a new game; the page shows when the game lacks it',
     run: async (t) => {
+      // Headless, the window has not the system's focus, and focus moves make no events.
+      await t.page.emulateFocusedPage(true);
       await t.expectText(20, 25, 'Press any key to continue...');
       check(await gameHasKeyboard(t), 'the game has not the keyboard at the start');
       check(!(await signShown(t)), '"Click to play" shows while the game has the keyboard');
@@ -344,10 +347,10 @@ export const keyboardCases = [
   {
     name: 'palette_contrast',
     about: 'every colour pair the game draws reads at 4.5:1 at least in the palette the page ships',
-    query: 'intro&credits=100000000&damage=10&popup-ms=1500&notice-ms=1500&lot=0:3:5:40000:40',
     run: async (t) => {
       const pairs = {};
-      for (const [keys, [row, col, text], gone] of kColourWalk) {
+      for (const [keys, [row, col, text], gone, query] of kColourWalk) {
+        if (query) await t.goto(query);  // the introduction, then a prepared position
         await t.type(keys);
         await t.expectText(row, col, text);
         Object.assign(pairs, await t.page.evaluate(screenColourPairs));
