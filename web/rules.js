@@ -63,12 +63,13 @@ window.QuentharRules = (function() {
 
   closeButton.addEventListener('click', close);
   // A click on the backdrop, outside the panel's box, closes it too.
-  panel.addEventListener('click', (event) => { if (event.target === panel) {
+  panel.addEventListener('click', (event) => {
+    if (event.target !== panel) return;
     const box = panel.getBoundingClientRect();
     const inside = event.clientX >= box.left && event.clientX <= box.right &&
                    event.clientY >= box.top && event.clientY <= box.bottom;
     if (!inside) close();
-  } });
+  });
   panel.addEventListener('close', () => window.QuentharKeyboard?.focusGame());
   // The key is taken before the terminal sees it: the game never reads F1 (it is no command).
   window.addEventListener('keydown', (event) => {

@@ -192,6 +192,8 @@ export const keyboardCases = [
       // Away to another page and Back in the middle of a game (the question is answered).
       await t.type('m');
       await t.expectText(20, 27, 'Press any key');
+      // As a click on a link would leave it, the focus is on the link when the page goes.
+      await t.page.focus('footer a');
       t.page.on('dialog', (dialog) => dialog.accept());
       await t.page.goto(`${t.origin}/rules.html`, {waitUntil: 'load'});
       await t.page.goBack({waitUntil: 'load'});
