@@ -27,9 +27,12 @@ window.QuentharKeyboard = (function() {
     return event.ctrlKey && !event.altKey && kBrowserCtrlKeys.has(event.key.toLowerCase());
   }
 
+  // On a Mac, Option+letter types a character (as in its terminals), which must not be stopped.
+  const kMac = /Mac|iPhone|iPad/.test(navigator.platform);
+
   function stopsDefault(event) {
     if (kGameKeys.has(event.key)) return true;
-    return event.altKey && !event.ctrlKey && event.key.length === 1;  // Alt+letter: ESC letter
+    return !kMac && event.altKey && !event.ctrlKey && event.key.length === 1;  // Alt+letter: ESC letter
   }
 
   // xterm.js asks before it handles a key; false leaves the key to the browser untouched. In

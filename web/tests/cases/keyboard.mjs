@@ -341,9 +341,10 @@ export const keyboardCases = [
       await t.type('{Tab}');
       check(await t.page.evaluate(() => document.activeElement.matches('footer a')),
             'Tab from New game does not reach the link');
-      await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.type('{Enter}')]);
-      check((await t.page.evaluate(() => location.pathname)).endsWith('/rules.html'),
-            'Enter on the link did not follow it');
+      const followed = t.page.waitForNavigation({waitUntil: 'load', timeout: kTimeout}).then(() => true, () => false);
+      await t.type('{Enter}');
+      check(await followed && (await t.page.evaluate(() => location.pathname)).endsWith('/rules.html'),
+            `Enter on the link did not follow it:${await t.dump().catch(() => '')}`);
     },
   },
   {
