@@ -40,6 +40,7 @@
     drawBoldTextInBrightColors: true, customGlyphs: true,
   });
   term.open(board);
+  window.QuentharReader.attach(term);
   // The game's own title request ("Quenthar") names the page while it plays.
   term.onTitleChange((title) => { if (title) document.title = title; });
 
@@ -173,10 +174,7 @@
   // For the browser tests and the benchmark: the terminal whose buffer they read.
   window.quentharTerminal = term;
 
-  if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('service-worker.js').catch((error) => {
-      console.warn('The page cannot be kept for offline play:', error.message);
-    });
-  }
+  // Offline play, and a new build between games (update.js).
+  window.QuentharUpdate.watch(term, ended);
   start();
 })();
