@@ -68,11 +68,10 @@ window.QuentharReader = (function() {
       }
       const echo = echoed(shown, rows, changed);
       shown = rows;
-      if (echo !== null && typed.endsWith(echo)) {
-        typed = typed.slice(0, typed.length - echo.length);
-        return;  // the keys the player typed, shown at the prompt: the keyboard echo said them
-      }
-      announce(log, lines);
+      // The keys the player typed, shown at a prompt: the screen reader's keyboard echo said them.
+      const isEcho = echo !== null && typed.endsWith(echo);
+      typed = isEcho ? typed.slice(0, typed.length - echo.length) : '';
+      if (!isEcho) announce(log, lines);
     });
   }
 
