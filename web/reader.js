@@ -63,15 +63,19 @@ window.QuentharReader = (function() {
         items[y].hidden = items[y].textContent === '';
         // A row back as the screen drew it: a pop-up or notice over it went away.
         if (!newScreen && rows[y].join('') === baseline[y]) continue;
+        // The keys the player typed, shown at a prompt: the screen reader's keyboard echo said
+        // them.
+        const echo = newScreen ? null : echoed(shown[y] || [], rows[y]);
+        if (echo !== null && typed.endsWith(echo)) {
+          typed = typed.slice(0, typed.length - echo.length);
+          continue;
+        }
         const text = changedText(shown[y] || [], rows[y]);
         if (text) lines.push(text);
       }
-      const echo = echoed(shown, rows, changed);
       shown = rows;
-      // The keys the player typed, shown at a prompt: the screen reader's keyboard echo said them.
-      const isEcho = echo !== null && typed.endsWith(echo);
-      typed = isEcho ? typed.slice(0, typed.length - echo.length) : '';
-      if (!isEcho) announce(log, lines);
+      if (lines.length > 0) typed = '';
+      announce(log, lines);
     });
   }
 
@@ -94,15 +98,19 @@ window.QuentharReader = (function() {
   }
 
   // The stretches of text on a row: words separated by single spaces. Two spaces or a frame
-  // character part them (columns of a table, a label and its value).
+  // character part them (columns of a table, a label and its value, a pop-up and the row under
+  // it).
   function segments(cells) {
     const found = [];
-    const plain = cells.map((c) => (kFrame.test(c) ? ' ' : c));
-    for (let x = 0; x < plain.length;) {
-      if (plain[x] === ' ') { ++x; continue; }
+    const gap = (c) => c === ' ' || kFrame.test(c);
+    for (let x = 0; x < cells.length;) {
+      if (gap(cells[x])) { ++x; continue; }
       let end = x + 1;
-      while (end < plain.length && (plain[end] !== ' ' || (end + 1 < plain.length && plain[end + 1] !== ' '))) ++end;
-      found.push({start: x, end, text: plain.slice(x, end).join('')});
+      while (end < cells.length &&
+             (!gap(cells[end]) || (cells[end] === ' ' && end + 1 < cells.length && !gap(cells[end + 1])))) {
+        ++end;
+      }
+      found.push({start: x, end, text: cells.slice(x, end).join('')});
       x = end;
     }
     return found;
@@ -116,13 +124,10 @@ window.QuentharReader = (function() {
         .map(({text}) => text).join(' ');
   }
 
-  // The characters a write put on one row where the row was otherwise unchanged, left to right;
-  // null when it changed more than that.
-  function echoed(before, rows, changed) {
-    if (changed.length !== 1) return null;
-    const y = changed[0];
-    const old = before[y] || [];
-    const added = rows[y].filter((c, x) => c !== (old[x] || ' '));
+  // The characters a write added to a row that it otherwise left alone, left to right; null
+  // when it changed more than a few characters.
+  function echoed(before, cells) {
+    const added = cells.filter((c, x) => c !== (before[x] || ' '));
     return added.length > 0 && added.length <= 4 && !added.includes(' ') ? added.join('') : null;
   }
 
