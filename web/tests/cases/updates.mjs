@@ -118,8 +118,10 @@ function recordPages(t, builds) {
   };
 }
 
+// The build of a page's files. A file the page left before its body could be read (the page
+// reloading itself) tells nothing.
 function pageBuild(page) {
-  const builds = new Set(page.map(({from}) => from));
+  const builds = new Set(page.filter(({from}) => !from.startsWith('unread')).map(({from}) => from));
   return builds.size === 1 ? [...builds][0] : `mixed: ${JSON.stringify(page)}`;
 }
 
