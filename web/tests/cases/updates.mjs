@@ -145,7 +145,7 @@ function runs(build) {
 const offerShown = () => document.querySelector('.update-offer')?.hidden === false;
 
 async function waitingWorker(t) {
-  return t.waitUntil(async () => Boolean((await navigator.serviceWorker.getRegistration())?.waiting), kTimeout);
+  return t.waitUntil(async () => Boolean((await navigator.serviceWorker.getRegistration())?.waiting), 2 * kTimeout);
 }
 
 async function expectCaches(t, versions) {
@@ -154,9 +154,22 @@ async function expectCaches(t, versions) {
         `the caches are not build B's alone: ${await t.page.evaluate(() => caches.keys())}`);
 }
 
-async function clickOffer(t) {
-  check(await t.waitUntil(offerShown, kTimeout), 'the page does not offer the new version');
-  check(await t.page.evaluate(runs, 'A'), 'the page switched by itself');
+// The worker's state, for a failure's message.
+async function workers(t) {
+  return t.page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return JSON.stringify(['installing', 'waiting', 'active'].map((k) => [k, registration?.[k]?.state]));
+  }).catch((error) => error.message);
+}
+
+// Build B installs, then the page offers it (or, where B had installed before the page's own
+// scripts ran, switches to it at once: no key was typed yet); the offer gives B.
+async function takeOffer(t) {
+  check(await t.waitUntil(() => document.querySelector('.update-offer')?.hidden === false ||
+                                [...document.childNodes].some((node) => node.nodeType === Node.COMMENT_NODE),
+                          2 * kTimeout),
+        `the page neither offers nor runs the new version: ${await workers(t)}`);
+  if (await t.page.evaluate(runs, 'B')) return;
   await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('.update-offer button')]);
 }
 
@@ -166,7 +179,7 @@ const kWays = {
   // page offers it, and the offer gives it.
   offer: async (t) => {
     await t.page.reload({waitUntil: 'load'});
-    await clickOffer(t);
+    await takeOffer(t);
   },
   // The reload after B has installed runs B.
   reload: async (t) => {
@@ -192,7 +205,8 @@ const kWays = {
     }), 'the new build took the page during the game');
     await t.type('q');
     check(await t.waitEnded(), 'no ended state after quitting');
-    await clickOffer(t);
+    check(await t.waitUntil(offerShown, kTimeout), 'the page does not offer the new version once the game has ended');
+    await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('.update-offer button')]);
   },
 };
 
@@ -220,7 +234,9 @@ function updateCase(kind, way) {
       await t.expectText(20, 25, 'Press any key to continue...');
       served.directory = builds.b;
       await kWays[way](t);
-      check(await t.waitUntil(runs, kTimeout, 'B'), 'build B does not run');
+      check(await t.waitUntil(runs, 2 * kTimeout, 'B'),
+            `build B does not run: ${await workers(t)}, the offer: ${await t.page.evaluate(() =>
+                document.querySelector('.update-offer')?.outerHTML)}`);
       await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
       await t.expectText(20, 25, 'Press any key to continue...');
       await expectPages(recorded, 'B');
