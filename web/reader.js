@@ -17,33 +17,9 @@ window.QuentharReader = (function() {
   const kLogLines = 40;
 
   function attach(term) {
-    const screen = term.element.querySelector('.xterm-screen');
     const ownTree = term.element.querySelector('.xterm-accessibility');
     if (ownTree) ownTree.setAttribute('aria-hidden', 'true');
-
-    const reader = document.createElement('div');
-    reader.className = 'reader';
-    const list = document.createElement('div');
-    list.setAttribute('role', 'list');
-    list.setAttribute('aria-label', 'The board');
-    const items = [];
-    for (let y = 0; y < term.rows; ++y) {
-      const item = document.createElement('div');
-      item.setAttribute('role', 'listitem');
-      item.className = 'reader-row';
-      item.style.top = `${(100 * y) / term.rows}%`;
-      item.style.height = `${100 / term.rows}%`;
-      item.hidden = true;
-      items.push(item);
-    }
-    list.append(...items);
-    const log = document.createElement('div');
-    log.className = 'reader-log';
-    log.setAttribute('role', 'log');
-    log.setAttribute('aria-label', 'What changed on the board');
-    reader.append(list, log);
-    screen.appendChild(reader);
-
+    const {items, log} = createRendering(term);
     let shown = [];     // each row's cells as last read
     let baseline = [];  // each row as the last new screen drew it
     let typed = '';     // what the player typed that the screen has not echoed yet
@@ -77,6 +53,33 @@ window.QuentharReader = (function() {
       if (lines.length > 0) typed = '';
       announce(log, lines);
     });
+  }
+
+  // The rows, as a list laid over the screen's rows, and the log of announcements.
+  function createRendering(term) {
+    const reader = document.createElement('div');
+    reader.className = 'reader';
+    const list = document.createElement('div');
+    list.setAttribute('role', 'list');
+    list.setAttribute('aria-label', 'The board');
+    const items = [];
+    for (let y = 0; y < term.rows; ++y) {
+      const item = document.createElement('div');
+      item.setAttribute('role', 'listitem');
+      item.className = 'reader-row';
+      item.style.top = `${(100 * y) / term.rows}%`;
+      item.style.height = `${100 / term.rows}%`;
+      item.hidden = true;
+      items.push(item);
+    }
+    list.append(...items);
+    const log = document.createElement('div');
+    log.className = 'reader-log';
+    log.setAttribute('role', 'log');
+    log.setAttribute('aria-label', 'What changed on the board');
+    reader.append(list, log);
+    term.element.querySelector('.xterm-screen').appendChild(reader);
+    return {items, log};
   }
 
   function readRows(term) {
