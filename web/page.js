@@ -42,6 +42,7 @@
   });
   term.open(board);
   QuentharKeyboard.attach(term);
+  window.QuentharReader.attach(term);
   // The game's own title request ("Quenthar") names the page while it plays.
   term.onTitleChange((title) => { if (title) document.title = title; });
 
@@ -181,10 +182,7 @@
   // For the browser tests and the benchmark: the terminal whose buffer they read.
   window.quentharTerminal = term;
 
-  if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('service-worker.js').catch((error) => {
-      console.warn('The page cannot be kept for offline play:', error.message);
-    });
-  }
+  // Offline play, and a new build between games (update.js).
+  window.QuentharUpdate.watch(term, ended);
   start();
 })();

@@ -1,12 +1,10 @@
 // The browser tests: a table of cases, each playing the real page in a real browser. Cases on
 // the test page start from a prepared position given in the page's address (the test driver's
 // options); cases on the shipped page play it as a player does.
-import {cp, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
-import {tmpdir} from 'node:os';
-import path from 'node:path';
-
 import {keyboardCases} from './cases/keyboard.mjs';
-import {check, kPages, kTimeout} from './harness.mjs';
+import {readerCases} from './cases/reader.mjs';
+import {updateCases} from './cases/updates.mjs';
+import {check, kTimeout} from './harness.mjs';
 
 const kMenuTitle = [0, 27, '[Welcome to Sol]'];
 const kPopupRow = 11;  // the text row of a pop-up at row 10, column 20
@@ -61,43 +59,6 @@ const typedAheadCases = [
   },
 ];
 
-// A copy of the shipped page that the case can rebuild in place, as a new build would.
-function newBuildCase() {
-  let directory = null;
-  const version = async () =>
-    (await readFile(path.join(directory, 'service-worker.js'), 'utf8')).match(/kVersion = '([^']+)'/)[1];
-  const cacheNames = (t) => t.page.evaluate(() => caches.keys());
-  return {
-    name: 'new_build_replaces_cache',
-    about: 'a new build of the page replaces the offline cache of the old one',
-    page: async () => {
-      directory = await mkdtemp(path.join(tmpdir(), 'quenthar-page-'));
-      await cp(kPages.shipped, directory, {recursive: true});
-      return directory;
-    },
-    cleanUp: async () => { if (directory) await rm(directory, {recursive: true, force: true}); },
-    run: async (t) => {
-      await t.expectText(20, 25, 'Press any key to continue...');
-      check(await t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout),
-            'no service worker took the page');
-      const old = await version();
-      check(JSON.stringify(await cacheNames(t)) === JSON.stringify([`quenthar-${old}`]),
-            `the cache is not the build's: ${await cacheNames(t)}`);
-      // The new build: a changed file, and the version the build gives the service worker.
-      await writeFile(path.join(directory, 'page.css'), '/* the new build */\n', {flag: 'a'});
-      const worker = path.join(directory, 'service-worker.js');
-      await writeFile(worker, (await readFile(worker, 'utf8')).replace(old, `${old}-next`));
-      await t.page.reload({waitUntil: 'load'});
-      check(await t.waitUntil(async (name) => JSON.stringify(await caches.keys()) === JSON.stringify([name]),
-                              kTimeout, `quenthar-${old}-next`),
-            `the old cache stays: ${await cacheNames(t)}`);
-      const css = await t.page.evaluate(async () => (await caches.match('page.css')).text());
-      check(css.includes('the new build'), 'the cache holds the old page.css');
-      await t.expectText(20, 25, 'Press any key to continue...');
-    },
-  };
-}
-
 const pageCases = [
   {
     name: 'introduction_to_menu',
@@ -124,7 +85,7 @@ const pageCases = [
       check(frame.fg === 2 && frame.bold && frame.bg === 0,
             `the status frame is not bold green on black: ${JSON.stringify(frame)}`);
       // Screen readers find the board's rows as text.
-      check(await t.waitUntil(() => (document.querySelector('.xterm-accessibility-tree')
+      check(await t.waitUntil(() => (document.querySelector('.reader [role=list]')
                                          ?.textContent || '').includes('Welcome to Sol'), kTimeout),
             'the accessibility tree lacks the menu');
     },
@@ -403,7 +364,6 @@ const pageCases = [
       await t.expectText(2, 25, 'Welcome to Quenthar');
     },
   },
-  newBuildCase(),
   {
     name: 'paste_100000_characters',
     about: 'a paste of 100,000 digits at the destination prompt takes two and stays responsive',
@@ -507,4 +467,6 @@ const pageCases = [
 export const cases = [
   ...pageCases,
   ...keyboardCases,
+  ...readerCases,
+  ...updateCases,
 ];

@@ -31,10 +31,12 @@ export function check(condition, message) {
 
 // A browser with a profile of its own, a server for one page directory, and a tab on it.
 export class Session {
-  // `page`: 'test', 'shipped' or the directory of a page.
-  static async open({page = 'test', query = '', width = 1280, height = 800, onNewDocument} = {}) {
+  // `page`: 'test', 'shipped' or the directory of a page. `serve`: starts the server for that
+  // directory on a free port (the project's own by default).
+  static async open({page = 'test', query = '', width = 1280, height = 800, onNewDocument,
+                     serve = (directory) => startServer(directory, 0)} = {}) {
     const session = new Session();
-    session.server = await startServer(kPages[page] || page, 0);  // a name, or a directory
+    session.server = await serve(kPages[page] || page);  // a name, or a directory
     session.origin = `http://127.0.0.1:${session.server.address().port}`;
     session.profile = await mkdtemp(path.join(tmpdir(), 'quenthar-chromium-'));
     const args = [...kChromiumFlags, `--window-size=${width},${height}`];

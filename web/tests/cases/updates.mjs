@@ -1,0 +1,249 @@
+// A new build behind an ordinary static host. Build A is visited; then the server serves build
+// B, a copy in which every file differs, from a server that lets browsers keep files for ten
+// minutes with only Last-Modified to check them by, or from one that sends no validators at
+// all. With no game running, the next reload runs B, or the page offers B and the offer gives
+// it; during a game nothing switches. Every response a page gets is told apart by its bytes:
+// no page ever loads files of both builds.
+import {createHash} from 'node:crypto';
+import {promises as fs} from 'node:fs';
+import http from 'node:http';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+
+import {check, kPages, kTimeout} from '../harness.mjs';
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
+};
+
+// What each kind of host sends besides the file.
+const kHosts = {
+  last_modified: (stat) => ({'Last-Modified': stat.mtime.toUTCString(), 'Cache-Control': 'max-age=600'}),
+  no_validators: () => ({}),
+};
+
+// A static host for one directory at a time; `directory` can change under it, as a deployment
+// changes the files. It answers If-Modified-Since where it sends Last-Modified.
+function host(kind) {
+  const served = {directory: null, server: null};
+  served.serve = (directory) => {
+    served.directory = directory;
+    served.server = http.createServer(async (request, response) => {
+      try {
+        const url = new URL(request.url, 'http://localhost');
+        const name = url.pathname === '/' ? 'index.html' : path.basename(url.pathname);
+        const file = path.join(served.directory, name);
+        const stat = await fs.stat(file);
+        const headers = kHosts[kind](stat);
+        const since = request.headers['if-modified-since'];
+        if (headers['Last-Modified'] && since && Date.parse(since) >= Math.floor(stat.mtimeMs / 1000) * 1000) {
+          response.writeHead(304, headers);
+          return response.end();
+        }
+        response.writeHead(200, {'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream', ...headers});
+        response.end(await fs.readFile(file));
+      } catch {
+        response.writeHead(404, {'Content-Type': 'text/plain'});
+        response.end('Not found\n');
+      }
+    });
+    return new Promise((resolve) => served.server.listen(0, '127.0.0.1', () => resolve(served.server)));
+  };
+  return served;
+}
+
+// The mark build B puts in a file of each kind, so that no byte of B is taken for A.
+function marked(name, bytes) {
+  const text = (suffix) => Buffer.concat([bytes, Buffer.from(suffix)]);
+  switch (path.extname(name)) {
+    case '.html': case '.svg': return text('<!-- build B -->\n');
+    case '.js': case '.css': return text('\n/* build B */\n');
+    case '.webmanifest': return Buffer.from(JSON.stringify({...JSON.parse(bytes), quentharBuild: 'B'}));
+    // A custom section: id 0, its size, its name's size and name ("build"), its content ("B").
+    case '.wasm': return Buffer.concat([bytes, Buffer.from([0, 7, 5, ...Buffer.from('buildB')])]);
+    default: throw new Error(`no mark for ${name}`);
+  }
+}
+
+// Build A (the shipped page) and build B beside it; B's files are a minute newer.
+async function makeBuilds() {
+  const root = await fs.mkdtemp(path.join(tmpdir(), 'quenthar-builds-'));
+  const a = path.join(root, 'a');
+  const b = path.join(root, 'b');
+  await fs.cp(kPages.shipped, a, {recursive: true});
+  await fs.mkdir(b);
+  const worker = await fs.readFile(path.join(a, 'service-worker.js'), 'utf8');
+  const version = worker.match(/kVersion = '([^']+)'/)[1];
+  const hash = createHash('sha256');
+  for (const name of (await fs.readdir(a)).sort()) {
+    if (name === 'service-worker.js') continue;
+    const bytes = marked(name, await fs.readFile(path.join(a, name)));
+    hash.update(bytes);
+    await fs.writeFile(path.join(b, name), bytes);
+  }
+  const next = hash.digest('hex').slice(0, 16);
+  check(next !== version, 'build B has the version of A');
+  await fs.writeFile(path.join(b, 'service-worker.js'), worker.replace(version, next));
+  const later = new Date(Date.now() + 60000);
+  for (const name of await fs.readdir(b)) await fs.utimes(path.join(b, name), later, later);
+  return {root, a, b, versions: {A: version, B: next}};
+}
+
+// Which build each response of each page came from: A, B, or both where the file is the same.
+function recordPages(t, builds) {
+  const pages = [];
+  const reads = [];
+  t.page.on('response', (response) => {
+    const request = response.request();
+    if (request.frame() !== t.page.mainFrame()) return;
+    const url = new URL(response.url());
+    if (request.isNavigationRequest()) pages.push([]);
+    const page = pages.at(-1);
+    if (!page || response.status() !== 200) return;
+    const name = url.pathname === '/' ? 'index.html' : path.basename(url.pathname);
+    reads.push(response.buffer().then(async (bytes) => {
+      const from = [];
+      for (const build of ['A', 'B']) {
+        const file = path.join(build === 'A' ? builds.a : builds.b, name);
+        if (bytes.equals(await fs.readFile(file).catch(() => Buffer.alloc(0)))) from.push(build);
+      }
+      page.push({name, from: from.join('') || 'neither'});
+    }, (error) => page.push({name, from: `unread: ${error.message}`})));
+  });
+  return async () => {
+    await Promise.all(reads);
+    return pages;
+  };
+}
+
+// The build of a page's files. A file the page left before its body could be read (the page
+// reloading itself) tells nothing.
+function pageBuild(page) {
+  const builds = new Set(page.filter(({from}) => !from.startsWith('unread')).map(({from}) => from));
+  return builds.size === 1 ? [...builds][0] : `mixed: ${JSON.stringify(page)}`;
+}
+
+// Every page so far took all its files from one build; the last one from `build`.
+async function expectPages(recorded, build) {
+  const pages = await recorded();
+  for (const page of pages) {
+    const from = pageBuild(page);
+    check(from === 'A' || from === 'B', `a page loaded ${from}`);
+  }
+  check(pageBuild(pages.at(-1)) === build, `the last page is not build ${build}: ${JSON.stringify(pages.at(-1))}`);
+  check(pages.at(-1).some(({name}) => name === 'page.js'), 'the last page did not load page.js');
+}
+
+// The page's document is build `build`'s index.html (B's carries its mark, A's none).
+function runs(build) {
+  const marks = [...document.childNodes].filter((node) => node.nodeType === Node.COMMENT_NODE);
+  return build === 'A' ? marks.length === 0 : marks.some((node) => node.data.trim() === `build ${build}`);
+}
+
+const offerShown = () => document.querySelector('.update-offer')?.hidden === false;
+
+async function waitingWorker(t) {
+  return t.waitUntil(async () => Boolean((await navigator.serviceWorker.getRegistration())?.waiting), 2 * kTimeout);
+}
+
+async function expectCaches(t, versions) {
+  check(await t.waitUntil(async (name) => JSON.stringify(await caches.keys()) === JSON.stringify([name]),
+                          kTimeout, `quenthar-${versions.B}`),
+        `the caches are not build B's alone: ${await t.page.evaluate(() => caches.keys())}`);
+}
+
+// The worker's state, for a failure's message.
+async function workers(t) {
+  return t.page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return JSON.stringify(['installing', 'waiting', 'active'].map((k) => [k, registration?.[k]?.state]));
+  }).catch((error) => error.message);
+}
+
+// Build B installs, then the page offers it (or, where B had installed before the page's own
+// scripts ran, switches to it at once: no key was typed yet); the offer gives B.
+async function takeOffer(t) {
+  check(await t.waitUntil(() => document.querySelector('.update-offer')?.hidden === false ||
+                                [...document.childNodes].some((node) => node.nodeType === Node.COMMENT_NODE),
+                          2 * kTimeout),
+        `the page neither offers nor runs the new version: ${await workers(t)}`);
+  if (await t.page.evaluate(runs, 'B')) return;
+  await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('.update-offer button')]);
+}
+
+// The ways build B reaches a page of build A.
+const kWays = {
+  // The reload loads A (its worker still serves it) and finds B, which installs meanwhile; the
+  // page offers it, and the offer gives it.
+  offer: async (t) => {
+    await t.page.reload({waitUntil: 'load'});
+    await takeOffer(t);
+  },
+  // The reload after B has installed runs B.
+  reload: async (t) => {
+    await t.page.reload({waitUntil: 'load'});
+    check(await waitingWorker(t), 'build B was not installed');
+    await t.page.reload({waitUntil: 'load'});
+  },
+  // B installs during a game: nothing switches until the game has ended, then the page offers B.
+  game: async (t) => {
+    await t.passIntroduction();
+    await t.page.evaluate(() => { window.quentharSameDocument = true; });
+    await t.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    check(await waitingWorker(t), 'build B was not installed');
+    await t.type('m');
+    await t.expectText(20, 27, 'Press any key');
+    check(!(await t.page.evaluate(offerShown)), 'the page offers the new version during a game');
+    await t.type(' ');
+    await t.expectText(14, 27, 'Q');
+    check(await t.page.evaluate(() => window.quentharSameDocument === true), 'the page was reloaded');
+    check(await t.page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return navigator.serviceWorker.controller === registration.active && registration.waiting !== null;
+    }), 'the new build took the page during the game');
+    await t.type('q');
+    check(await t.waitEnded(), 'no ended state after quitting');
+    check(await t.waitUntil(offerShown, kTimeout), 'the page does not offer the new version once the game has ended');
+    await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('.update-offer button')]);
+  },
+};
+
+function updateCase(kind, way) {
+  let builds = null;
+  const served = host(kind);
+  return {
+    name: `update_${way}_${kind}`,
+    about: `build B behind a host with ${kind.replace('_', ' ')}: ` +
+           {offer: 'the page offers it, the offer gives it', reload: 'the next reload runs it',
+            game: 'nothing switches during a game, the offer comes after'}[way],
+    page: async () => {
+      builds = await makeBuilds();
+      return builds.a;
+    },
+    serve: (directory) => served.serve(directory),
+    cleanUp: async () => { if (builds) await fs.rm(builds.root, {recursive: true, force: true}); },
+    run: async (t) => {
+      const recorded = recordPages(t, builds);
+      check(await t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout),
+            'no service worker took the page');
+      // A second visit, recorded from its first response; the browser's HTTP cache holds build
+      // A's files by now.
+      await t.goto();
+      await t.expectText(20, 25, 'Press any key to continue...');
+      served.directory = builds.b;
+      await kWays[way](t);
+      check(await t.waitUntil(runs, 2 * kTimeout, 'B'),
+            `build B does not run: ${await workers(t)}, the offer: ${await t.page.evaluate(() =>
+                document.querySelector('.update-offer')?.outerHTML)}`);
+      await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
+      await t.expectText(20, 25, 'Press any key to continue...');
+      await expectPages(recorded, 'B');
+      await expectCaches(t, builds.versions);
+    },
+  };
+}
+
+export const updateCases = Object.keys(kWays).flatMap((way) =>
+  Object.keys(kHosts).map((kind) => updateCase(kind, way)));
