@@ -131,7 +131,7 @@ export const readerCases = [
     run: async (t) => {
       // Straight after the menu appears, as a player who knows the game types.
       await atMenu(t);
-      for (const key of ['x', '{F1}', 'z']) {
+      for (const key of ['x', '{F2}', 'z']) {
         const notice = await press(t, key, [3, 27, 'Invalid command']);
         expectClean(notice);
         check(JSON.stringify(notice.lines) === JSON.stringify(['Invalid command']),
