@@ -172,6 +172,9 @@
 
   // For the browser tests and the benchmark: the terminal whose buffer they read.
   window.quentharTerminal = term;
+  // The key pad for touch screens (keypad.js) types through the terminal; the board's space,
+  // which fitBoard follows, is what the pad leaves.
+  window.QuentharKeypad?.attach(term);
 
   if ('serviceWorker' in navigator) {
     navigator.serviceWorker.register('service-worker.js').catch((error) => {
