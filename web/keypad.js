@@ -267,35 +267,36 @@ window.QuentharKeypad = (function() {
     arrange();
   }
 
-  // Text that reaches the terminal's text field with no key event before it (some phone
-  // keyboards, voice typing) is dropped by xterm.js while its screen-reader mode is on; it is
-  // typed here. Text after a key event, and composed text, xterm.js types itself: a key with
-  // keyCode 229 (a keyboard's "composing" key) through its check of the field afterwards.
+  // Text that reaches the terminal's text field without a key that typed it, xterm.js drops
+  // while its screen-reader mode is on: text inserted with no key event (some phone keyboards,
+  // voice typing); and text after a key that says only "composing" (keyCode 229, as Android's
+  // keyboards send), which xterm.js types only if the text is in the field before its next
+  // timer runs. Such text is typed here, and such keys are kept from xterm.js, so that each
+  // character arrives once. Compositions xterm.js types itself, when they end.
   function catchInsertedText() {
     const textarea = term.textarea;
-    let key = null;  // 'ime' or 'key' between a key's keydown and the input it causes
+    let keyDown = false;  // a key's keydown came, and not yet the input it causes
     let typedSinceKey = false;
     let composing = false;
     term.onData(() => { typedSinceKey = true; });
     // On the terminal's element, capturing: before xterm.js's own handler on the field.
     term.element.addEventListener('keydown', (event) => {
       if (event.target !== textarea) return;
-      key = event.keyCode === 229 || event.isComposing ? 'ime' : 'key';
+      if (event.keyCode === 229 && !composing && !event.isComposing) {
+        event.stopPropagation();
+        keyDown = false;
+        return;
+      }
+      keyDown = true;
       typedSinceKey = false;
     }, true);
-    textarea.addEventListener('keyup', () => { key = null; }, true);
+    textarea.addEventListener('keyup', () => { keyDown = false; }, true);
     textarea.addEventListener('compositionstart', () => { composing = true; });
-    textarea.addEventListener('compositionend', () => {
-      composing = false;
-      // Text committed with the composition's end is the composition's own (xterm.js types
-      // it), in whatever event the browser reports it.
-      key = 'ime';
-      setTimeout(() => { if (key === 'ime' && !composing) key = null; }, 0);
-    });
+    textarea.addEventListener('compositionend', () => { composing = false; });
     textarea.addEventListener('input', (event) => {
-      const fromKey = key === 'ime' || (key === 'key' && typedSinceKey);
-      key = null;
-      if (fromKey || composing || event.isComposing) return;
+      const typedByKey = keyDown && typedSinceKey;
+      keyDown = false;
+      if (typedByKey || composing || event.isComposing) return;
       if (event.inputType === 'insertText' && event.data) {
         term.input(event.data, true);
       } else if (event.inputType === 'deleteContentBackward') {

@@ -112,7 +112,7 @@ const kWholeGame = [
   [' ', [20, 25, 'Press any key to start']],
   [' ', [14, 27, 'Q'], [0, 27, '[Welcome to Sol]']],
   ['b', [17, 17, 'Select lot to purchase by number: ']],
-  ['1', [23, 66, 'Bays: 1 / 20'], [14, 27, 'Q']],
+  ['3', [23, 66, 'Bays: 1 / 20'], [14, 27, 'Q']],
   ['l', [0, 27, '[Ship Manifest]'], [20, 20, 'Press any key']],
   [' ', [14, 27, 'Q']],
   ['m', [20, 27, 'Press any key']],
