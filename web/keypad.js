@@ -165,9 +165,10 @@ window.QuentharKeypad = (function() {
   }
 
   // Readable text first, then keys of the good size, then the largest board, then the
-  // largest keys.
+  // largest keys, then the pad that takes the least of the screen.
   function better(a, b) {
-    const rank = (x) => [x.font >= kReadableFont, x.key >= kGoodKey, x.font, x.key];
+    const rank = (x) => [x.font >= kReadableFont, x.key >= kGoodKey, x.font, x.key,
+                         -x.padWidth * x.padHeight];
     const ra = rank(a);
     const rb = rank(b);
     for (let i = 0; i < ra.length; ++i) {
