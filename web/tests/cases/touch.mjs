@@ -7,10 +7,11 @@ const kPortrait = 'iPhone 13';  // 390 x 844
 const kReadableFont = 12;
 const kMinKey = 24;
 const kGoodKey = 44;
-// Every key of the pad: its accessible name and the bytes a keyboard sends for it.
+// Every key of the pad: its accessible name and the bytes a keyboard sends for it. Q last: at
+// the menu it ends the game.
 const kPadKeys = [
-  ...[...'BSLMTIURQYNA1234567890'].map((key) => [key, key.toLowerCase()]),
-  ['Backspace', '\x7f'], ['Enter', '\r'], ['Space', ' '],
+  ...[...'BSLMTIURYNA1234567890'].map((key) => [key, key.toLowerCase()]),
+  ['Backspace', '\x7f'], ['Enter', '\r'], ['Space', ' '], ['Q', 'q'],
 ];
 
 // The pad's key of that accessible name, as assistive technology finds it.
@@ -184,7 +185,7 @@ export const touchCases = [
         expected += bytes;
         check(await t.waitUntil((n) => window.quentharSent.join('') === n, kTimeout, expected),
               `after the key "${name}" the game got ${JSON.stringify(await sent(t))}`);
-        if (name === 'Q') break;  // it ends the game: the focus goes to "New game"
+        if (name === 'Q') break;  // the game may have ended: the focus goes to "New game"
         check(await t.page.evaluate(() => document.activeElement === window.quentharTerminal.textarea),
               `the key "${name}" took the focus`);
       }
