@@ -116,8 +116,9 @@ async function keyToFrame() {
 }
 
 // The phone row: an emulated phone in landscape (touch: the key pad shows), at the menu, from
-// the pointerdown of a tap on the pad's M to the animation frame after the star map has been
-// written; the page's bytes above already hold the pad's files.
+// the end of a tap on the pad's M (its pointerup: the page can answer no sooner) to the
+// animation frame after the star map has been written; the page's bytes above already hold
+// the pad's files.
 async function tapToFrame() {
   const session = await Session.open({page: 'shipped', device: 'Pixel 5 landscape'});
   const times = [];
@@ -134,7 +135,7 @@ async function tapToFrame() {
       await session.expectText(14, 27, 'Q');
       await session.page.evaluate(() => {
         let pressed = 0;
-        document.addEventListener('pointerdown', (event) => { pressed = event.timeStamp; },
+        document.addEventListener('pointerup', (event) => { pressed = event.timeStamp; },
                                   {once: true, capture: true});
         window.quentharAnswer = new Promise((resolve) => {
           const term = window.quentharTerminal;

@@ -34,7 +34,6 @@ window.QuentharKeypad = (function() {
   const root = document.documentElement;
   let term = null;
   let pad = null;
-  let grid = null;
   let hint = null;
   let toggle = null;
   let cell = null;  // the font's cell at 100 px, in CSS px
@@ -88,7 +87,7 @@ window.QuentharKeypad = (function() {
     hint = document.createElement('p');
     hint.className = 'keypad-hint';
     hint.textContent = 'Turn the screen sideways for larger text.';
-    grid = document.createElement('div');
+    const grid = document.createElement('div');
     grid.className = 'keypad-keys';
     grid.append(...kKeys.map(makeButton));
     pad.append(hint, grid);
@@ -177,9 +176,11 @@ window.QuentharKeypad = (function() {
     return false;
   }
 
+  // The part of the window not covered by the device's keyboard; while the player zooms in,
+  // the whole window (the page keeps its layout under a zoom).
   function visibleSize() {
     const view = window.visualViewport;
-    return view ? {width: view.width, height: view.height}
+    return view && Math.abs(view.scale - 1) < 0.01 ? {width: view.width, height: view.height}
                 : {width: window.innerWidth, height: window.innerHeight};
   }
 
@@ -201,7 +202,7 @@ window.QuentharKeypad = (function() {
     } else if (!state.keyboard) {
       term.textarea.setAttribute('inputmode', 'none');
     }
-    if (show) arrange();
+    relayout();
   }
 
   function arrange() {
@@ -224,7 +225,6 @@ window.QuentharKeypad = (function() {
     pad.classList.toggle('keypad-two-rows', rows === 2);
     hint.hidden = !best.hint;
     const style = root.style;
-    style.setProperty('--keypad-viewport-height', `${height}px`);
     style.setProperty('--keypad-width', `${best.padWidth}px`);
     style.setProperty('--keypad-height', `${best.padHeight}px`);
     style.setProperty('--keypad-key', `${best.key}px`);
@@ -262,7 +262,9 @@ window.QuentharKeypad = (function() {
     }
   }
 
+  // The page is as high as what the device's keyboard leaves, with or without the pad.
   function relayout() {
+    root.style.setProperty('--keypad-viewport-height', `${visibleSize().height}px`);
     if (!shown()) return;
     followKeyboard();
     arrange();
