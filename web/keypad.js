@@ -198,6 +198,7 @@ window.QuentharKeypad = (function() {
     // it, only the pad's keyboard key does.
     if (!show) {
       state.keyboard = null;
+      root.classList.remove('keypad-device-keyboard');
       term.textarea.removeAttribute('inputmode');
     } else if (!state.keyboard) {
       term.textarea.setAttribute('inputmode', 'none');
@@ -209,11 +210,12 @@ window.QuentharKeypad = (function() {
     const {width, height} = visibleSize();
     const compact = state.keyboard !== null;  // the device's keyboard does the typing
     pad.classList.toggle('keypad-compact', compact);
+    root.classList.toggle('keypad-device-keyboard', compact);  // the footer makes way too
     pad.querySelector('.keypad-keyboard').setAttribute('aria-pressed', String(compact));
     const count = compact ? 1 : kKeys.length;
     const portrait = height > width;
     const hintHeight = portrait && !compact ? kHintHeight : 0;
-    const footer = footerHeight();
+    const footer = compact ? 0 : footerHeight();
     let best = null;
     for (const candidate of arrangements(width, height, count, footer, hintHeight)) {
       if (best === null || better(candidate, best)) best = candidate;
