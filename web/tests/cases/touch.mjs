@@ -5,7 +5,7 @@ import {check, kTimeout, Session} from '../harness.mjs';
 const kLandscape = 'iPhone 13 landscape';  // 844 x 390
 const kPortrait = 'iPhone 13';  // 390 x 844
 const kReadableFont = 12;
-const kMinKey = 24;
+// Every key reaches the size to aim for (WCAG 2.2 asks 24 px at the least) on these screens.
 const kGoodKey = 44;
 // Every key of the pad: its accessible name and the bytes a keyboard sends for it. Q last: at
 // the menu it ends the game.
