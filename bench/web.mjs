@@ -115,6 +115,61 @@ async function keyToFrame() {
   return {escape, map};
 }
 
+// The phone row: an emulated phone in landscape (touch: the key pad shows), at the menu, from
+// the end of a tap on the pad's M (its pointerup: the page can answer no sooner) to the
+// animation frame after the star map has been written; the page's bytes above already hold
+// the pad's files.
+async function tapToFrame() {
+  const session = await Session.open({page: 'shipped', device: 'Pixel 5 landscape'});
+  const times = [];
+  const tap = async (name) => {
+    const box = await (await session.page.$(`#keypad ::-p-aria([name="${name}"][role="button"])`)).boundingBox();
+    await session.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  };
+  try {
+    await session.expectText(20, 25, 'Press any key to continue...');
+    await tap('Space');
+    await session.expectText(20, 25, 'Press any key to start');
+    await tap('Space');
+    for (let i = 0; i < runs; ++i) {
+      await session.expectText(14, 27, 'Q');
+      await session.page.evaluate(() => {
+        let pressed = 0;
+        document.addEventListener('pointerup', (event) => { pressed = event.timeStamp; },
+                                  {once: true, capture: true});
+        window.quentharAnswer = new Promise((resolve) => {
+          const term = window.quentharTerminal;
+          const listener = term.onWriteParsed(() => {
+            if (!term.buffer.active.getLine(20).translateToString(true).includes('Press any key')) return;
+            listener.dispose();
+            requestAnimationFrame(() => resolve(performance.now() - pressed));
+          });
+        });
+      });
+      await tap('M');
+      times.push(await session.page.evaluate(() => window.quentharAnswer));
+      await tap('Space');
+    }
+  } finally {
+    await session.close();
+  }
+  return times;
+}
+
+// Lighthouse on its mobile settings (a mid-range phone on a slow 4G link, with touch, so the
+// key pad shows): the phone row's scores. `lighthouse` is the lighthouse package's default
+// export, `url` the served page and `port` the debugging port of a running chromium; the lead
+// wires it beside the desktop row.
+export async function lighthousePhoneRow(lighthouse, url, port) {
+  const {lhr} = await lighthouse(url, {port, output: 'json', logLevel: 'error', formFactor: 'mobile',
+                                      onlyCategories: ['performance', 'accessibility', 'best-practices']});
+  const scores = Object.values(lhr.categories).map((c) => `${c.title} ${Math.round(c.score * 100)}`);
+  console.log(`Lighthouse, mobile settings, key pad shown: ${scores.join(', ')}; ` +
+              `largest contentful paint ${lhr.audits['largest-contentful-paint'].displayValue}, ` +
+              `total blocking time ${lhr.audits['total-blocking-time'].displayValue}`);
+  return lhr;
+}
+
 console.log(`Quenthar's page on ${new Date().toISOString().slice(0, 10)}, ${runs} runs per figure\n`);
 pageBytes();
 const {first, again} = await firstFrame();
@@ -126,3 +181,5 @@ console.log(`navigation to first complete frame, reload: median ${median(again).
 const keys = await keyToFrame();
 console.log(`Escape at the menu to "Invalid command" shown: median ${median(keys.escape).toFixed(1)} ms`);
 console.log(`M at the menu to the star map shown: median ${median(keys.map).toFixed(1)} ms`);
+const taps = await tapToFrame();
+console.log(`phone in landscape, a tap on the pad's M to the star map shown: median ${median(taps).toFixed(1)} ms`);

@@ -181,6 +181,9 @@
 
   // For the browser tests and the benchmark: the terminal whose buffer they read.
   window.quentharTerminal = term;
+  // The key pad for touch screens (keypad.js) types through the terminal; the board's space,
+  // which fitBoard follows, is what the pad leaves.
+  window.QuentharKeypad?.attach(term);
 
   // Offline play, and a new build between games (update.js).
   window.QuentharUpdate.watch(term, ended);

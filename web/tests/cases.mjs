@@ -3,6 +3,7 @@
 // options); cases on the shipped page play it as a player does.
 import {keyboardCases} from './cases/keyboard.mjs';
 import {readerCases} from './cases/reader.mjs';
+import {touchCases} from './cases/touch.mjs';
 import {updateCases} from './cases/updates.mjs';
 import {check, kTimeout} from './harness.mjs';
 
@@ -469,4 +470,5 @@ export const cases = [
   ...keyboardCases,
   ...readerCases,
   ...updateCases,
+  ...touchCases,
 ];

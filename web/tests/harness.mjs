@@ -32,8 +32,9 @@ export function check(condition, message) {
 // A browser with a profile of its own, a server for one page directory, and a tab on it.
 export class Session {
   // `page`: 'test', 'shipped' or the directory of a page. `serve`: starts the server for that
-  // directory on a free port (the project's own by default).
-  static async open({page = 'test', query = '', width = 1280, height = 800, onNewDocument,
+  // directory on a free port (the project's own by default). `device`: the name of a phone or
+  // tablet in puppeteer's KnownDevices, emulated (screen, touch, user agent) instead of a window.
+  static async open({page = 'test', query = '', width = 1280, height = 800, device, onNewDocument,
                      serve = (directory) => startServer(directory, 0)} = {}) {
     const session = new Session();
     session.server = await serve(kPages[page] || page);  // a name, or a directory
@@ -42,7 +43,7 @@ export class Session {
     const args = [...kChromiumFlags, `--window-size=${width},${height}`];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     // Loaded only here: listing the cases needs no browser (web/tests/CMakeLists.txt).
-    const {default: puppeteer} = await import('puppeteer-core');
+    const {default: puppeteer, KnownDevices} = await import('puppeteer-core');
     session.browser = await puppeteer.launch({
       executablePath: process.env.QUENTHAR_CHROMIUM || '/usr/bin/chromium',
       headless: true, args, userDataDir: session.profile,
@@ -52,6 +53,7 @@ export class Session {
     session.messages = [];  // everything on the console
     session.watch(session.page);
     await session.page.setViewport({width, height});
+    if (device) await session.page.emulate(KnownDevices[device]);
     // A script of the caller's that runs in every document before the page's own.
     if (onNewDocument) await session.page.evaluateOnNewDocument(onNewDocument);
     await session.goto(query);
