@@ -114,6 +114,11 @@
     return kTheme.background;
   }
   term.onWriteParsed(coverBlinkingCells);
+  // The introduction's text in index.html stands in for the board until the game first draws.
+  const drawn = term.onWriteParsed(() => {
+    drawn.dispose();
+    document.getElementById('loading')?.remove();
+  });
 
   // The WebAssembly, compiled once (boot.js began as the page loaded); a new game instantiates
   // it again.

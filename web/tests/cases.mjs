@@ -6,6 +6,7 @@ import {tmpdir} from 'node:os';
 import path from 'node:path';
 
 import {check, kPages, kTimeout} from './harness.mjs';
+import {loadingCases} from './cases/loading.mjs';
 
 const kMenuTitle = [0, 27, '[Welcome to Sol]'];
 const kPopupRow = 11;  // the text row of a pop-up at row 10, column 20
@@ -503,4 +504,5 @@ const pageCases = [
 // Cases of other files join the table here, one module a concern.
 export const cases = [
   ...pageCases,
+  ...loadingCases,
 ];

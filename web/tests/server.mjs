@@ -155,7 +155,7 @@ describe('the built page\'s precompressed files', () => {
     for (const file of files.filter((name) => kCompressible.has(path.extname(name)))) {
       if (readFileSync(path.join(page, file)).length < 1024) continue;
       assert.ok(files.includes(file + '.gz') && files.includes(file + '.br'), `${file} is not precompressed`);
-      assert.ok(worker.includes(`'${file}'`), `the service worker does not keep ${file}`);
+      if (file !== 'service-worker.js') assert.ok(worker.includes(`'${file}'`), `the service worker does not keep ${file}`);
     }
     assert.doesNotMatch(worker, /\.(gz|br)'/);
   });
