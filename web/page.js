@@ -114,10 +114,12 @@
     return kTheme.background;
   }
   term.onWriteParsed(coverBlinkingCells);
-  // The introduction's text in index.html stands in for the board until the game first draws.
+  // The introduction's text in index.html stands in for the board until the game first draws;
+  // the service worker comes then too (see keepForOffline).
   const drawn = term.onWriteParsed(() => {
     drawn.dispose();
     document.getElementById('loading')?.remove();
+    keepForOffline();
   });
 
   // The WebAssembly, compiled once (boot.js began as the page loaded); a new game instantiates
@@ -178,10 +180,14 @@
   // For the browser tests and the benchmark: the terminal whose buffer they read.
   window.quentharTerminal = term;
 
-  if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('service-worker.js').catch((error) => {
-      console.warn('The page cannot be kept for offline play:', error.message);
-    });
+  // Only once the game has drawn: installing, the service worker downloads the page's files,
+  // which on a slow link would compete with the page's own first download of them.
+  function keepForOffline() {
+    if ('serviceWorker' in navigator) {
+      navigator.serviceWorker.register('service-worker.js').catch((error) => {
+        console.warn('The page cannot be kept for offline play:', error.message);
+      });
+    }
   }
   start();
 })();
