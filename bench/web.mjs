@@ -214,6 +214,7 @@ function summary(lhr) {
     lcpElement: audit('largest-contentful-paint-element')?.details?.items?.[0]?.items?.[0]?.node?.snippet,
     bootup: audit('bootup-time').details?.items ?? [],
     work: audit('mainthread-work-breakdown').details?.items ?? [],
+    longTasks: audit('long-tasks').details?.items ?? [],
     failed: Object.values(lhr.audits).filter((a) => a.score !== null && a.score < 1 &&
                                                     a.scoreDisplayMode === 'binary').map((a) => a.id),
   };
@@ -240,6 +241,8 @@ async function lighthouseFigures() {
                                             `(script ${ms(item.scripting)}, compile ${ms(item.scriptParseCompile)})`)
                       .join('; '));
       console.log(`  by kind: ${best.work.map((item) => `${item.groupLabel} ${ms(item.duration)}`).join('; ')}`);
+      console.log(`  long tasks: ${best.longTasks.map((task) => `${path.basename(task.url) || task.url} at ` +
+                                                              `${ms(task.startTime)} for ${ms(task.duration)}`).join('; ')}`);
       if (best.failed.length) console.log(`  audits not passed: ${best.failed.join(', ')}`);
     }
   } finally {
