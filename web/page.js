@@ -3,7 +3,9 @@
 // worker that keeps the page playable offline.
 'use strict';
 
-(function() {
+// After the first paint, so that the introduction's text in index.html shows before the
+// terminal's start-up work (a hidden tab paints nothing: it starts at once).
+(document.hidden ? (run) => run() : (run) => requestAnimationFrame(() => setTimeout(run)))(function() {
   const kRows = 25;
   const kCols = 80;
   const kFont = '"DejaVu Sans Mono", "Menlo", "Consolas", monospace';
@@ -190,4 +192,4 @@
     }
   }
   start();
-})();
+});
