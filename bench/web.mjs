@@ -1,39 +1,62 @@
 #!/usr/bin/env node
 // Measures the web page (build/web, as scripts/web --build makes it) in headless chromium:
-//   - the page's bytes, raw and gzipped (level 9), file by file and in all;
+//   - the page's bytes, raw, gzipped (level 9) and as brotli (quality 11, what the project's
+//     server sends to chromium), file by file and in all;
 //   - navigation to the first complete frame: from the start of navigation to the animation
 //     frame after the introduction's last line has been written into the terminal;
 //   - a key to the changed frame at the menu: from the key's keydown event to the animation
 //     frame after the answer has been written (Escape: "Invalid command"; M: the star map).
-// Medians of several runs. A measurement, not a test: it asserts nothing.
+//   - a tap to the changed frame on a phone in landscape, the key pad shown: from the end of a
+//     tap on the pad's M to the frame after the star map has been written;
+//   - the first visit on a slow phone: Lighthouse's mobile network and CPU (Slow 4G, 4x
+//     slower CPU) applied for real, in a fresh browser context: the first paint (the
+//     introduction's text in the page) and the game's first complete frame;
+//   - Lighthouse (bench/package.json, installed here on first use: the tests never need it) on
+//     its mobile and desktop settings against the project's server, compressing as it does:
+//     the categories' scores, FCP, LCP, total blocking time, speed index, and the main thread's
+//     start-up work by script and by kind. Its mobile settings emulate a touch screen, so the
+//     key pad shows there: the mobile row is also the phone's.
+// Medians of several runs; Lighthouse's best of three. A measurement, not a test: it asserts
+// nothing. --only picks parts (bytes, frame, keys, taps, slow4g, lighthouse).
 //
-//   node bench/web.mjs [--runs N]
-import {readdirSync, readFileSync} from 'node:fs';
+//   node bench/web.mjs [--runs N] [--lighthouse-runs N] [--only PART,...]
+import {execFileSync} from 'node:child_process';
+import {existsSync, readdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {gzipSync} from 'node:zlib';
+import {brotliCompressSync, constants as zlibConstants, gzipSync} from 'node:zlib';
 
 import {Session} from '../web/tests/harness.mjs';
+import {startServer} from '../web/tools/serve.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const page = path.join(root, 'build/web');
-const runsAt = process.argv.indexOf('--runs');
-const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 7;
+const option = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : fallback;
+};
+const runs = Number(option('--runs', 7));
+const lighthouseRuns = Number(option('--lighthouse-runs', 3));
+const parts = option('--only', 'bytes,frame,keys,taps,slow4g,lighthouse').split(',');
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kb = (bytes) => (bytes / 1024).toFixed(1);
 
+// The page's files; the precompressed copies beside them are the same files.
 function pageBytes() {
-  let raw = 0;
-  let gzipped = 0;
-  console.log('file                      raw KB   gzipped KB');
-  for (const file of readdirSync(page).sort()) {
+  const all = {raw: 0, gzipped: 0, brotli: 0};
+  console.log('file                      raw KB   gzipped KB   brotli KB');
+  for (const file of readdirSync(page).sort().filter((name) => !/\.(gz|br)$/.test(name))) {
     const bytes = readFileSync(path.join(page, file));
-    const packed = gzipSync(bytes, {level: 9}).length;
-    raw += bytes.length;
-    gzipped += packed;
-    console.log(`${file.padEnd(24)} ${kb(bytes.length).padStart(7)} ${kb(packed).padStart(12)}`);
+    const sizes = {
+      raw: bytes.length, gzipped: gzipSync(bytes, {level: 9}).length,
+      brotli: brotliCompressSync(bytes, {params: {[zlibConstants.BROTLI_PARAM_QUALITY]: 11}}).length,
+    };
+    for (const key in all) all[key] += sizes[key];
+    console.log(`${file.padEnd(24)} ${kb(sizes.raw).padStart(7)} ${kb(sizes.gzipped).padStart(12)} ` +
+                `${kb(sizes.brotli).padStart(11)}`);
   }
-  console.log(`${'all'.padEnd(24)} ${kb(raw).padStart(7)} ${kb(gzipped).padStart(12)}\n`);
+  console.log(`${'all'.padEnd(24)} ${kb(all.raw).padStart(7)} ${kb(all.gzipped).padStart(12)} ` +
+              `${kb(all.brotli).padStart(11)}\n`);
 }
 
 // In every document, before the page's scripts: window.quentharFirstFrame becomes the time
@@ -156,30 +179,145 @@ async function tapToFrame() {
   return times;
 }
 
-// Lighthouse on its mobile settings (a mid-range phone on a slow 4G link, with touch, so the
-// key pad shows): the phone row's scores. `lighthouse` is the lighthouse package's default
-// export, `url` the served page and `port` the debugging port of a running chromium; the lead
-// wires it beside the desktop row.
-export async function lighthousePhoneRow(lighthouse, url, port) {
-  const {lhr} = await lighthouse(url, {port, output: 'json', logLevel: 'error', formFactor: 'mobile',
-                                      onlyCategories: ['performance', 'accessibility', 'best-practices']});
-  const scores = Object.values(lhr.categories).map((c) => `${c.title} ${Math.round(c.score * 100)}`);
-  console.log(`Lighthouse, mobile settings, key pad shown: ${scores.join(', ')}; ` +
-              `largest contentful paint ${lhr.audits['largest-contentful-paint'].displayValue}, ` +
-              `total blocking time ${lhr.audits['total-blocking-time'].displayValue}`);
-  return lhr;
+// A first visit on Lighthouse's mobile network and CPU, applied to the browser for real
+// (DevTools throttling) in a fresh context: the first contentful paint and the first frame.
+async function slowFirstVisit() {
+  const {throttling, screenEmulationMetrics} = await import('lighthouse/core/config/constants.js');
+  const slow = throttling.mobileSlow4G;
+  const phone = screenEmulationMetrics.mobile;
+  const session = await Session.open({page: 'shipped'});
+  const paint = [];
+  const frame = [];
+  try {
+    for (let i = 0; i < lighthouseRuns; ++i) {
+      const context = await session.browser.createBrowserContext();
+      const tab = await context.newPage();
+      const cdp = await tab.createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: slow.requestLatencyMs,
+        downloadThroughput: (slow.downloadThroughputKbps * 1024) / 8,
+        uploadThroughput: (slow.uploadThroughputKbps * 1024) / 8,
+      });
+      await cdp.send('Emulation.setCPUThrottlingRate', {rate: slow.cpuSlowdownMultiplier});
+      await tab.setViewport({width: phone.width, height: phone.height, deviceScaleFactor: phone.deviceScaleFactor,
+                             isMobile: true, hasTouch: true});
+      await tab.evaluateOnNewDocument(watchFirstFrame);
+      await tab.goto(`${session.origin}/`, {waitUntil: 'domcontentloaded'});
+      frame.push(await (await tab.waitForFunction(() => window.quentharFirstFrame, {timeout: 120000})).jsonValue());
+      paint.push(await tab.evaluate(
+          () => performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN));
+      await context.close();
+    }
+  } finally {
+    await session.close();
+  }
+  return {paint, frame};
+}
+
+// Lighthouse and chrome-launcher, from bench/node_modules (npm ci there on first use).
+async function loadLighthouse() {
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  if (!existsSync(path.join(here, 'node_modules/lighthouse'))) {
+    console.log('Installing Lighthouse into bench/node_modules (bench/package-lock.json)...');
+    execFileSync('npm', ['ci', '--no-audit', '--no-fund', '--loglevel=error'], {cwd: here, stdio: 'inherit'});
+  }
+  const {default: lighthouse} = await import('lighthouse');
+  const {default: desktop} = await import('lighthouse/core/config/desktop-config.js');
+  const launcher = await import('chrome-launcher');
+  return {lighthouse, launcher, configs: {mobile: undefined, desktop}};
+}
+
+const kFlags = ['--headless=new', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run', '--disable-extensions', '--disable-default-apps',
+                '--disable-quic', '--font-render-hinting=none'];
+
+// One Lighthouse run on the page at `url`, in a chromium of its own.
+async function lighthouseRun({lighthouse, launcher, configs}, url, mode) {
+  const chromeFlags = [...kFlags];
+  if (process.getuid && process.getuid() === 0) chromeFlags.push('--no-sandbox');
+  const chrome = await launcher.launch({chromePath: process.env.QUENTHAR_CHROMIUM || '/usr/bin/chromium',
+                                        chromeFlags});
+  try {
+    const result = await lighthouse(url, {port: chrome.port, output: 'json', logLevel: 'error'}, configs[mode]);
+    return result.lhr;
+  } finally {
+    chrome.kill();
+  }
+}
+
+function summary(lhr) {
+  const audit = (name) => lhr.audits[name];
+  const score = (name) => Math.round(lhr.categories[name].score * 100);
+  return {
+    performance: score('performance'), accessibility: score('accessibility'),
+    bestPractices: score('best-practices'), seo: score('seo'),
+    fcp: audit('first-contentful-paint').numericValue, lcp: audit('largest-contentful-paint').numericValue,
+    tbt: audit('total-blocking-time').numericValue, si: audit('speed-index').numericValue,
+    cls: audit('cumulative-layout-shift').numericValue,
+    lcpElement: audit('largest-contentful-paint-element')?.details?.items?.[0]?.items?.[0]?.node?.snippet,
+    bootup: audit('bootup-time').details?.items ?? [],
+    work: audit('mainthread-work-breakdown').details?.items ?? [],
+    longTasks: audit('long-tasks').details?.items ?? [],
+    failed: Object.values(lhr.audits).filter((a) => a.score !== null && a.score < 1 &&
+                                                    a.scoreDisplayMode === 'binary').map((a) => a.id),
+  };
+}
+
+async function lighthouseFigures() {
+  const tools = await loadLighthouse();
+  const server = await startServer(page, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    for (const mode of ['mobile', 'desktop']) {
+      const all = [];
+      for (let i = 0; i < lighthouseRuns; ++i) all.push(summary(await lighthouseRun(tools, url, mode)));
+      const best = all.reduce((a, b) => (b.performance > a.performance ? b : a));
+      const ms = (value) => `${value.toFixed(0)} ms`;
+      console.log(`Lighthouse ${mode}, best of ${all.length} (performance ${all.map((r) => r.performance).join(', ')}):`);
+      console.log(`  performance ${best.performance}, accessibility ${best.accessibility}, best practices ` +
+                  `${best.bestPractices}, SEO ${best.seo}`);
+      console.log(`  FCP ${ms(best.fcp)}, LCP ${ms(best.lcp)}, TBT ${ms(best.tbt)}, speed index ${ms(best.si)}, ` +
+                  `CLS ${best.cls.toFixed(3)}`);
+      console.log(`  LCP element: ${best.lcpElement}`);
+      console.log(`  start-up work by script (${mode === 'mobile' ? '4x slower CPU' : 'unthrottled'}): ` +
+                  best.bootup.map((item) => `${path.basename(item.url) || item.url} ${ms(item.total)} ` +
+                                            `(script ${ms(item.scripting)}, compile ${ms(item.scriptParseCompile)})`)
+                      .join('; '));
+      console.log(`  by kind: ${best.work.map((item) => `${item.groupLabel} ${ms(item.duration)}`).join('; ')}`);
+      console.log(`  long tasks: ${best.longTasks.map((task) => `${path.basename(task.url) || task.url} at ` +
+                                                              `${ms(task.startTime)} for ${ms(task.duration)}`).join('; ')}`);
+      if (best.failed.length) console.log(`  audits not passed: ${best.failed.join(', ')}`);
+    }
+  } finally {
+    await new Promise((resolve) => server.close(resolve));
+  }
 }
 
 console.log(`Quenthar's page on ${new Date().toISOString().slice(0, 10)}, ${runs} runs per figure\n`);
-pageBytes();
-const {first, again} = await firstFrame();
 const list = (times) => times.map((t) => t.toFixed(0)).join(', ');
-console.log(`navigation to first complete frame, first visit: median ${median(first).toFixed(0)} ms ` +
-            `(${list(first)})`);
-console.log(`navigation to first complete frame, reload: median ${median(again).toFixed(0)} ms ` +
-            `(${list(again)})`);
-const keys = await keyToFrame();
-console.log(`Escape at the menu to "Invalid command" shown: median ${median(keys.escape).toFixed(1)} ms`);
-console.log(`M at the menu to the star map shown: median ${median(keys.map).toFixed(1)} ms`);
-const taps = await tapToFrame();
-console.log(`phone in landscape, a tap on the pad's M to the star map shown: median ${median(taps).toFixed(1)} ms`);
+if (parts.includes('bytes')) pageBytes();
+if (parts.includes('frame')) {
+  const {first, again} = await firstFrame();
+  console.log(`navigation to first complete frame, first visit: median ${median(first).toFixed(0)} ms ` +
+              `(${list(first)})`);
+  console.log(`navigation to first complete frame, reload: median ${median(again).toFixed(0)} ms ` +
+              `(${list(again)})`);
+}
+if (parts.includes('keys')) {
+  const keys = await keyToFrame();
+  console.log(`Escape at the menu to "Invalid command" shown: median ${median(keys.escape).toFixed(1)} ms`);
+  console.log(`M at the menu to the star map shown: median ${median(keys.map).toFixed(1)} ms`);
+}
+if (parts.includes('taps')) {
+  const taps = await tapToFrame();
+  console.log(`phone in landscape, a tap on the pad's M to the star map shown: median ${median(taps).toFixed(1)} ms`);
+}
+if (parts.includes('slow4g')) {
+  if (!existsSync(path.join(root, 'bench/node_modules/lighthouse'))) await loadLighthouse();
+  const {paint, frame} = await slowFirstVisit();
+  console.log(`first visit on Slow 4G and a 4x slower CPU: first contentful paint median ` +
+              `${median(paint).toFixed(0)} ms (${list(paint)}); first complete frame median ` +
+              `${median(frame).toFixed(0)} ms (${list(frame)})`);
+}
+if (parts.includes('lighthouse')) await lighthouseFigures();

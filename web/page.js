@@ -3,7 +3,9 @@
 // worker that keeps the page playable offline.
 'use strict';
 
-(function() {
+// After the first paint, so that the introduction's text in index.html shows before the
+// terminal's start-up work (a hidden tab paints nothing: it starts at once).
+(document.hidden ? (run) => run() : (run) => requestAnimationFrame(() => setTimeout(run)))(function() {
   const kRows = 25;
   const kCols = 80;
   const kFont = '"DejaVu Sans Mono", "Menlo", "Consolas", monospace';
@@ -117,6 +119,13 @@
     return kTheme.background;
   }
   term.onWriteParsed(coverBlinkingCells);
+  // The introduction's text in index.html stands in for the board until the game first draws;
+  // the service worker comes then too (see keepForOffline).
+  const drawn = term.onWriteParsed(() => {
+    drawn.dispose();
+    document.getElementById('loading')?.remove();
+    keepForOffline();
+  });
 
   // The WebAssembly, compiled once (boot.js began as the page loaded); a new game instantiates
   // it again.
@@ -185,7 +194,11 @@
   // which fitBoard follows, is what the pad leaves.
   window.QuentharKeypad?.attach(term);
 
-  // Offline play, and a new build between games (update.js).
-  window.QuentharUpdate.watch(term, ended);
+  // Offline play, and a new build between games (update.js); only once the game has drawn:
+  // installing, the service worker downloads the page's files, which on a slow link would
+  // compete with the page's own first download of them.
+  function keepForOffline() {
+    window.QuentharUpdate.watch(term, ended);
+  }
   start();
-})();
+});

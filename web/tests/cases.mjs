@@ -2,6 +2,7 @@
 // the test page start from a prepared position given in the page's address (the test driver's
 // options); cases on the shipped page play it as a player does.
 import {keyboardCases} from './cases/keyboard.mjs';
+import {loadingCases} from './cases/loading.mjs';
 import {readerCases} from './cases/reader.mjs';
 import {touchCases} from './cases/touch.mjs';
 import {updateCases} from './cases/updates.mjs';
@@ -471,4 +472,5 @@ export const cases = [
   ...readerCases,
   ...updateCases,
   ...touchCases,
+  ...loadingCases,
 ];

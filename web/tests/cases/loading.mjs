@@ -1,0 +1,84 @@
+// The first visit on a slow link: the introduction's first page is on screen as text from the
+// first paint, while the WebAssembly still loads, and the game's own drawing replaces it.
+import {check, kTimeout} from '../harness.mjs';
+
+// The rows of the introduction's first page inside its box (columns 1 to 78), as the terminal
+// shows them and as the page's stand-in text gives them; the prompt's row differs by design.
+const kPromptRow = 20;
+function insideBox(rows) {
+  return rows.slice(1, 24).map((row) => row.slice(1, 79).trimEnd());
+}
+
+export const loadingCases = [
+  {
+    name: 'loading_text',
+    page: 'shipped',
+    about: 'a first visit shows the introduction as text while the WebAssembly loads; the game replaces it',
+    run: async (t) => {
+      // A context of its own is a fresh profile: no service worker, nothing cached.
+      const context = await t.browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        t.watch(page);
+        await page.setViewport({width: 1280, height: 800});
+        await page.setRequestInterception(true);
+        let release;
+        const held = new Promise((resolve) => { release = resolve; });
+        let asked;
+        const wasmAsked = new Promise((resolve) => { asked = resolve; });
+        page.on('request', (request) => {
+          if (!new URL(request.url()).pathname.endsWith('.wasm')) return request.continue();
+          asked();
+          held.then(() => request.continue());
+        });
+        await page.goto(`${t.origin}/`, {waitUntil: 'domcontentloaded'});
+        await wasmAsked;
+        // The page's scripts have run (the terminal exists) and the game cannot start yet.
+        await page.waitForFunction(() => window.quentharTerminal !== undefined, {timeout: kTimeout});
+        const shown = await page.evaluate(() => {
+          const stand = document.getElementById('loading');
+          const title = stand?.querySelector('b');
+          if (!title) return null;
+          const box = title.getBoundingClientRect();
+          const top = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+          return {
+            text: stand.innerText, titleOnTop: stand.contains(top), box: stand.querySelector('pre').getBoundingClientRect().toJSON(),
+            fontSize: parseFloat(getComputedStyle(title).fontSize),
+            written: window.quentharTerminal.buffer.active.getLine(2).translateToString(true),
+          };
+        });
+        check(shown !== null, 'nothing stands in for the board while the WebAssembly loads');
+        check(shown.text.includes('Welcome to Quenthar') && shown.text.includes('Loading the game'),
+              `the stand-in does not say what loads:\n${shown.text}`);
+        check(shown.titleOnTop, 'the stand-in text is covered');
+        check(shown.fontSize >= 10 && shown.box.width > 640 && shown.box.right <= 1280 && shown.box.bottom <= 800,
+              `the stand-in is not readable in the window: ${JSON.stringify(shown)}`);
+        check(shown.written === '', 'the game drew before its WebAssembly arrived');
+        const tree = JSON.stringify(await page.accessibility.snapshot());
+        check(tree.includes('Loading the game'), 'the loading line is not in the accessibility tree');
+        const standIn = (await page.evaluate(() => document.querySelector('#loading pre').textContent)).split('\n');
+
+        release();
+        await page.waitForFunction((row) => {
+          const line = window.quentharTerminal.buffer.active.getLine(row);
+          return line.translateToString(true).includes('Press any key to continue...');
+        }, {timeout: kTimeout, polling: 5}, kPromptRow);
+        check(await page.evaluate(() => document.getElementById('loading') === null),
+              'the stand-in is left behind after the game drew');
+        const drawn = await page.evaluate(() => {
+          const buffer = window.quentharTerminal.buffer.active;
+          return Array.from({length: 25}, (_, y) => buffer.getLine(y).translateToString(false));
+        });
+        const expected = insideBox(drawn);
+        const given = expected.map((_, i) => (standIn[i] || '').trimEnd());
+        for (let row = 1; row < 24; ++row) {
+          if (row === kPromptRow) continue;
+          check(given[row - 1] === expected[row - 1],
+                `row ${row} of the stand-in differs from the game's:\n"${given[row - 1]}"\n"${expected[row - 1]}"`);
+        }
+      } finally {
+        await context.close();
+      }
+    },
+  },
+];
