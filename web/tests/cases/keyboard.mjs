@@ -246,6 +246,8 @@ export const keyboardCases = [
         check(down && !down.stopped, `${name}: the page stopped the browser's key`);
       }
       await atMenu(t);
+      // Keys typed during the last x's notice are dropped with it: M only once it has gone.
+      check(await t.waitGone(3, 27, 'Invalid command'), 'the notice stays');
       await t.type('m');
       await t.expectText(20, 27, 'Press any key');
     },
@@ -338,9 +340,10 @@ export const keyboardCases = [
       await t.passIntroduction();
       await t.type('q');
       check(await t.waitEnded(), 'no ended state after quitting');
-      await t.type('{Tab}');
-      check(await t.page.evaluate(() => document.activeElement.matches('footer a')),
-            'Tab from New game does not reach the link');
+      // Tab from New game through the footer's controls (the key pad's switch) to the link.
+      const onLink = () => t.page.evaluate(() => document.activeElement.matches('footer a'));
+      for (let tabs = 0; tabs < 4 && !(await onLink()); ++tabs) await t.type('{Tab}');
+      check(await onLink(), 'Tab from New game does not reach the link');
       const followed = t.page.waitForNavigation({waitUntil: 'load', timeout: kTimeout}).then(() => true, () => false);
       await t.type('{Enter}');
       check(await followed && (await t.page.evaluate(() => location.pathname)).endsWith('/rules.html'),

@@ -63,6 +63,8 @@ function marked(name, bytes) {
     case '.webmanifest': return Buffer.from(JSON.stringify({...JSON.parse(bytes), quentharBuild: 'B'}));
     // A custom section: id 0, its size, its name's size and name ("build"), its content ("B").
     case '.wasm': return Buffer.concat([bytes, Buffer.from([0, 7, 5, ...Buffer.from('buildB')])]);
+    // Bytes after a PNG's last chunk are never read as the image.
+    case '.png': return text('build B');
     default: throw new Error(`no mark for ${name}`);
   }
 }
@@ -78,7 +80,8 @@ async function makeBuilds() {
   const version = worker.match(/kVersion = '([^']+)'/)[1];
   const hash = createHash('sha256');
   for (const name of (await fs.readdir(a)).sort()) {
-    if (name === 'service-worker.js') continue;
+    // The compressed copies are for hosts that serve them; the test hosts here do not.
+    if (name === 'service-worker.js' || /\.(br|gz)$/.test(name)) continue;
     const bytes = marked(name, await fs.readFile(path.join(a, name)));
     hash.update(bytes);
     await fs.writeFile(path.join(b, name), bytes);
