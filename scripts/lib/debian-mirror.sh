@@ -41,7 +41,8 @@ debian_mirror_deb822() {
         }
         function stanza_end(  count, i, uri) {
             if (found || tolower(fields["enabled"]) == "no") { delete fields; return }
-            if ((" " fields["types"] " ") ~ / deb(-src)? / && (" " fields["suites"] " ") ~ (" " suite " ")) {
+            if ((" " fields["types"] " ") ~ / deb(-src)? / &&
+                (" " fields["suites"] " ") ~ (" " suite " ")) {
                 count = split(fields["uris"], uri, " ")
                 for (i = 1; i <= count; i++)
                     if (uri[i] ~ /^https?:\/\//) { print uri[i]; found = 1; break }
