@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/install-deps for a user who is not root: without sudo it says in two lines that root
 # is needed and which apt-get line to run as root (not "sudo: command not found"); with sudo it
-# asks for the password once, before anything long starts, and installs through it. The user
+# asks for the password once, before anything long starts, and installs through it; when sudo
+# refuses, the line for root follows its message. The user
 # is made ordinary by an `id` of the test's own, and sudo is a stand-in that records its calls,
 # so nothing is installed.
 #   install_deps_test.sh REPOSITORY
@@ -55,5 +56,14 @@ if [[ $(cat "$work/sudo-calls") != "$expected" ]]; then
     cat "$work/sudo-calls"
 fi
 
-((failures == 0)) && echo "ok: without sudo, and with it"
+# A sudo that refuses (the user is not in sudoers): after its own message, the line for root.
+printf '#!/bin/sh\necho "user is not in the sudoers file" >&2\nexit 1\n' >"$bin/sudo"
+status=0
+PATH=$bin "$repository/scripts/install-deps" --only "$package" 2>"$work/err" || status=$?
+cat "$work/err"
+((status == 1)) || fail "sudo refused: exit status $status, not 1"
+grep -q "As root, run: apt-get update && apt-get install --no-install-recommends $package" \
+    "$work/err" || fail "sudo refused: no apt-get line for root"
+
+((failures == 0)) && echo "ok: without sudo, with it, and refused by it"
 exit $((failures > 0))
