@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by web/tools/build-ncurses: which Debian mirror the machine's own apt sources use, so
 # that a source package comes from the mirror the machine already trusts and reaches (a local
 # mirror, a proxy, a snapshot) rather than from a fixed address.

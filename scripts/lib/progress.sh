@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the set-up scripts. A step that can take minutes runs through run_with_progress:
 # its output goes to a log (shown, its end, only when it fails), and while it runs a line every
 # 30 seconds says that it is still at work, for how long, and how far it got, so that no step
