@@ -48,7 +48,9 @@ progress_heartbeat() {
     while kill -0 "$$" 2>/dev/null; do
         sleep 1
         ((SECONDS >= next)) || continue
-        detail=$(progress_detail "$log" | tr -d '\r' | cut -c 1-60)
+        detail=$(progress_detail "$log" | tr -d '\r')
+        # Within 80 columns, keeping the line's start (what is done) and its end (to what).
+        ((${#detail} <= 60)) || detail="${detail:0:25}...${detail: -32}"
         echo "  ... $(progress_elapsed $((SECONDS - started)))${detail:+: $detail}"
         next=$((SECONDS + interval))
     done
