@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Debian package declares what the program needs, and is never made without it: cpack's
 # package must list libncursesw6 among its dependencies, and with `file` or dpkg-shlibdeps
-# missing from the PATH, cpack must fail, say which tool is missing, and leave no package.
+# missing from the PATH, cpack must fail, say which tool is missing, stop before it installs
+# anything (so that no error of CPack's that points elsewhere follows), and leave no package.
 # Skipped (status 77) where dpkg's tools are missing.
 #   check_depends.sh CPACK BUILD_DIR OUTPUT_DIR
 set -eu
@@ -47,6 +48,11 @@ for tool in file dpkg-shlibdeps; do
         grep -q "dependencies cannot be worked out: $tool not found"; then
         cat "$dir/cpack.log"
         echo "cpack failed without $tool, but did not say that $tool is missing"
+        exit 1
+    fi
+    if grep -E "Install projects|Problem compressing" "$dir/cpack.log"; then
+        cat "$dir/cpack.log"
+        echo "cpack went on without $tool after saying that it is missing"
         exit 1
     fi
     if ls "$dir"/*.deb >/dev/null 2>&1; then

@@ -132,8 +132,22 @@ export function startServer(directory, port = 8000, host = '127.0.0.1') {
   });
 }
 
+// Run by scripts/web, which takes --port: a port already in use, or one that needs privileges,
+// is said in one line that names the option, not in a stack trace.
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const [directory = 'build/web', port = '8000'] = process.argv.slice(2);
-  const server = await startServer(directory, Number(port));
-  console.log(`Quenthar is served on http://127.0.0.1:${server.address().port}/ (Ctrl-C stops)`);
+  try {
+    const server = await startServer(directory, Number(port));
+    console.log(`Quenthar is served on http://127.0.0.1:${server.address().port}/ (Ctrl-C stops)`);
+  } catch (error) {
+    const reasons = {
+      EADDRINUSE: 'is in use (by another server?)',
+      EACCES: 'needs privileges',
+    };
+    const reason = reasons[error.code];
+    console.error(reason ?
+        `Port ${port} of 127.0.0.1 ${reason}: choose another with scripts/web --port N` :
+        `serve.mjs: ${error.message}`);
+    process.exit(1);
+  }
 }
