@@ -30,7 +30,7 @@ build() {
             "$cmake" --build "$1" --parallel 2 >>"$1.log" 2>&1 &&
             cd "$1" && "$cpack" >>"$1.log" 2>&1
     ) || { cat "$1.log" >&2; exit 1; }
-    grep "Package timestamps" "$1.log" >&2
+    grep "Package timestamps" "$1.log" >&2 || :
     ls "$1"/*.deb
 }
 first=$(build "$out/a" 022 UTC)
