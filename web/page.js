@@ -40,6 +40,7 @@
     drawBoldTextInBrightColors: true, customGlyphs: true,
   });
   term.open(board);
+  const reverseScreen = window.QuentharReverseScreen.attach(term, board);  // the screen flash
   // The game's own title request ("Quenthar") names the page while it plays.
   term.onTitleChange((title) => { if (title) document.title = title; });
 
@@ -130,6 +131,7 @@
     ended.hidden = true;
     board.classList.remove('board-ended');
     term.reset();
+    reverseScreen.reset();
     term.focus();
     document.title = 'Quenthar';
     // The program's Module is this object: its input queue exists as soon as it is created.

@@ -5,6 +5,7 @@ import {cp, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 
+import {parityCases} from './cases/parity.mjs';
 import {check, kPages, kTimeout} from './harness.mjs';
 
 const kMenuTitle = [0, 27, '[Welcome to Sol]'];
@@ -503,4 +504,5 @@ const pageCases = [
 // Cases of other files join the table here, one module a concern.
 export const cases = [
   ...pageCases,
+  ...parityCases,
 ];
