@@ -23,20 +23,23 @@ const root = path.resolve(here, '../..');
 export const kDriver = process.env.QUENTHAR_TEST_DRIVER ||
                        path.join(root, 'build/default/tests/e2e/quenthar_test_driver');
 
-// Where a sequence starts: each reaches a kind of question soon (test driver options, the
-// same on both sides).
+// Where a sequence starts (test driver options, the same on both sides), and the keys that
+// first take it to a kind of question and press Backspace there; generated keys follow.
 const kStarts = [
-  '',                                                                   // a new game at Sol
-  'intro',                                                              // the introduction
-  'credits=3000000&lease-time=1.998&bay=0:3:10:1000:100:0&lot=0:3:5:40000:40',  // lease ends
-  'credits=100000000&damage=10&roll-range=1',                           // repair, strike
-  'credits=1000',                                                       // game over
-  'credits=5000000&bay=0:3:10:1000:100:0&bay=1:4:10:1000:100:0',        // selling
+  {query: '', route: ['T', '{Backspace}', '2', '{Enter}']},             // the destination prompt
+  {query: 'intro', route: ['{Backspace}', ' ', '{Backspace}']},          // "Press any key"
+  {query: 'credits=3000000&lease-time=1.998&bay=0:3:10:1000:100:0&lot=0:3:5:40000:40',
+   route: ['S', '1', '{Enter}', '{Backspace}']},                          // the lease, echo on
+  {query: 'credits=100000000&damage=10&roll-range=1',
+   route: ['R', '{Backspace}', 'y', '{Backspace}']},                      // repair, counter-offer
+  {query: 'credits=1000', route: ['T', '2', '{Enter}', ' ', '{Backspace}']},  // "Play Again?"
+  {query: 'credits=5000000&bay=0:3:10:1000:100:0&bay=1:4:10:1000:100:0',
+   route: ['S', '{Backspace}', '1', '{Backspace}']},                      // the bay to sell
 ];
 
-// What the generator types, with weights. A key in braces is pressed on the page's keyboard
-// (xterm.js chooses its bytes); text characters outside ASCII and bursts of keys typed ahead
-// arrive as text, as from an input method or a fast typist. 'q' is left out: it quits at once.
+// What the generator types, with weights. Keys and characters are typed on the page's
+// keyboard (xterm.js chooses the bytes); a burst of keys typed ahead arrives at once, as from
+// a fast typist. 'q' is left out: it quits at once.
 const kCharacters = ['ы', 'Ж', 'Ν', 'λ', 'é', 'ạ', 'ñ', '€', '😀'];
 const kKinds = [
   {weight: 22, keys: [...'bslmtiurBSLMTIUR']},
@@ -46,7 +49,7 @@ const kKinds = [
   {weight: 8, keys: [...'yYnN']},
   {weight: 4, keys: [...'aAx ']},
   {weight: 3, keys: ['{Escape}', '{ArrowUp}', '{F1}']},
-  {weight: 10, keys: kCharacters, text: true},
+  {weight: 10, keys: kCharacters, character: true},
   {weight: 9, burst: true},
 ];
 const kBurstKeys = [...'bslmtiur0123456789yYnNaA \r\x7f', ...kCharacters];
@@ -67,12 +70,13 @@ function generator(seed) {
   };
 }
 
-// The sequence for a seed: where it starts, the driver's seed, and its keys, each
-// {keys} pressed or {text} sent at once.
+// The sequence for a seed: where it starts, the driver's seed, and its steps: {keys} pressed
+// (the harness's notation), a {character} typed, or {text} typed ahead at once.
 export function makeSequence(seed, count) {
   const random = generator(seed);
   const total = kKinds.reduce((sum, kind) => sum + kind.weight, 0);
-  const steps = [];
+  const start = kStarts[seed % kStarts.length];
+  const steps = start.route.slice(0, count).map((keys) => ({keys}));
   while (steps.length < count) {
     let roll = random.below(total);
     const kind = kKinds.find((k) => (roll -= k.weight) < 0);
@@ -80,14 +84,13 @@ export function makeSequence(seed, count) {
       let text = '';
       for (let n = 2 + random.below(6); n > 0; --n) text += random.pick(kBurstKeys);
       steps.push({text});
-    } else if (kind.text) {
-      steps.push({text: random.pick(kind.keys)});
+    } else if (kind.character) {
+      steps.push({character: random.pick(kind.keys)});
     } else {
       steps.push({keys: random.pick(kind.keys)});
     }
   }
-  const start = kStarts[seed % kStarts.length];
-  const query = [start, `seed=${seed}`].filter((part) => part !== '').join('&');
+  const query = [start.query, `seed=${seed}`].filter((part) => part !== '').join('&');
   return {seed, query, steps};
 }
 
@@ -254,6 +257,22 @@ export class NativeGame {
 
 // --- the page's side ---------------------------------------------------------------------
 
+// Types one character as a player does: a key event carrying the text, as from a keyboard
+// whose layout has the character, or, for a character beyond one UTF-16 unit (an emoji), an
+// input method's composition, which is how those arrive.
+export async function typeCharacter(t, char) {
+  const client = await t.page.createCDPSession();
+  if (char.length === 1) {
+    await client.send('Input.dispatchKeyEvent', {type: 'keyDown', key: char, text: char, unmodifiedText: char});
+    await client.send('Input.dispatchKeyEvent', {type: 'keyUp', key: char});
+  } else {
+    await client.send('Input.imeSetComposition', {text: char, selectionStart: char.length,
+                                                  selectionEnd: char.length});
+    await client.send('Input.insertText', {text: char});
+  }
+  await client.detach();
+}
+
 // Records what the page's terminal sends the program and shows of the screen flash.
 async function watchPage(t) {
   await t.page.evaluate(() => {
@@ -321,7 +340,7 @@ function differences(page, native, ended) {
 }
 
 function label(step) {
-  return step.keys ?? JSON.stringify(step.text);
+  return step.keys ?? step.character ?? JSON.stringify(step.text);
 }
 
 // Plays `sequence` on the test page of session `t` (opened at sequence.query) and on the
@@ -339,6 +358,8 @@ export async function playSequence(t, sequence) {
       played.push(label(step));
       if (step.keys !== undefined) {
         await t.type(step.keys);
+      } else if (step.character !== undefined) {
+        await typeCharacter(t, step.character);
       } else {
         await t.page.evaluate((text) => window.quentharTerminal.input(text, true), step.text);
       }
@@ -368,9 +389,11 @@ async function compare(native, page, played, sequence) {
     await native.drawn();
     found = differences(page.screen, native.screen(), page.ended);
   }
+  const kShown = 8;
+  const more = found.length > kShown ? `\n... and ${found.length - kShown} more` : '';
   check(found.length === 0,
         `seed ${sequence.seed} (?${sequence.query}), after key ${played.length} ` +
-        `[${played.slice(-12).join(' ')}]:\n${found.join('\n')}\n` +
+        `[${played.slice(-12).join(' ')}]:\n${found.slice(0, kShown).join('\n')}${more}\n` +
         `keys from the start: ${played.join(' ')}`);
 }
 

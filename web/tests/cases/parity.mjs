@@ -1,7 +1,7 @@
 // The page plays the same game as the terminal: characters outside ASCII, Backspace where
 // curses echoes a key, the screen flash on departure, and the differential test that plays
 // seeded key sequences on both and compares the screens after every key.
-import {makeSequence, playSequence} from '../differential.mjs';
+import {makeSequence, playSequence, typeCharacter} from '../differential.mjs';
 import {check, kTimeout} from '../harness.mjs';
 
 const kLeaseAfterSale = 'credits=3000000&lease-time=1.998&bay=0:3:10:1000:100:0';
@@ -19,13 +19,6 @@ const kCharacters = [
   {what: 'an emoji', char: '😀'},
 ];
 
-// Types one character as a keyboard whose layout has it does: a key event carrying the text.
-async function typeCharacter(t, char) {
-  const client = await t.page.createCDPSession();
-  await client.send('Input.dispatchKeyEvent', {type: 'keyDown', key: char, text: char, unmodifiedText: char});
-  await client.send('Input.dispatchKeyEvent', {type: 'keyUp', key: char});
-  await client.detach();
-}
 
 // Resolves once the program waits for a key with none queued and the terminal has drawn all
 // it wrote.
