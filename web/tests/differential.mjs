@@ -333,8 +333,8 @@ function differences(page, native, ended) {
     }
   }
   if (page.reversals !== native.reversals) {
-    found.push(`the screen flashed ${page.reversals} times on the page, ` +
-               `${native.reversals} times in the terminal`);
+    found.push(`screen flashes shown so far: ${page.reversals} on the page, ` +
+               `${native.reversals} in the terminal`);
   }
   return found;
 }
@@ -374,6 +374,7 @@ export async function playSequence(t, sequence) {
     if (page.ended) {
       await until(() => native.gone(), kTimeout, 'the native driver to end with the page');
     }
+    return {keys: played.length, ended: page.ended};
   } finally {
     await native.stop();
   }
@@ -414,9 +415,10 @@ async function main() {
     let session;
     try {
       session = await Session.open({query: sequence.query});
-      await playSequence(session, sequence);
+      const played = await playSequence(session, sequence);
       if (session.problems.length) throw new Failure(session.problems.join('\n'));
-      console.log(`ok   seed ${sequence.seed} (?${sequence.query}): ${keys} keys`);
+      console.log(`ok   seed ${sequence.seed} (?${sequence.query}): ${played.keys} keys` +
+                  (played.ended ? ', then the game ended' : ''));
     } catch (error) {
       ++failed;
       console.log(`FAIL seed ${sequence.seed}: ${error instanceof Failure ? error.message : error.stack}`);
