@@ -10,15 +10,10 @@ const kQuestionEnd = 20 + kQuestion.length;
 const kDestinationPrompt = 'Select target star system by number: ';  // row 17, column 20
 const kDestinationEnd = 20 + kDestinationPrompt.length;
 
-// Characters from keyboards and input methods beyond ASCII, each of several bytes in UTF-8.
-const kCharacters = [
-  {what: 'a Cyrillic letter', char: 'ы'},  // the S key of a Russian keyboard
-  {what: 'a Greek letter', char: 'Ν'},
-  {what: 'an accented Latin letter', char: 'ạ'},
-  {what: 'the euro sign', char: '€'},
-  {what: 'an emoji', char: '😀'},
-];
-
+// Characters from keyboards and input methods beyond ASCII, each of several bytes in UTF-8:
+// a Cyrillic letter (the S key of a Russian keyboard), a Greek letter, an accented Latin
+// letter, the euro sign and an emoji.
+const kCharacters = ['ы', 'Ν', 'ạ', '€', '😀'];
 
 // Resolves once the program waits for a key with none queued and the terminal has drawn all
 // it wrote.
@@ -121,7 +116,7 @@ const eighthBitCases = kPlaces.map((place) => ({
   run: async (t) => {
     await place.reach(t);
     let typed = '';
-    for (const {char} of kCharacters) {
+    for (const char of kCharacters) {
       await place.type(t, char, typed);
       typed += char;
     }
