@@ -381,11 +381,13 @@ export async function playSequence(t, sequence) {
 }
 
 // The screens after a step. Output can still be on its way through the pseudo-terminal when
-// the driver waits again: a difference counts only once the terminal has been quiet a while.
+// the driver waits again: a difference counts only once the terminal has been quiet a while
+// since then.
 async function compare(native, page, played, sequence) {
   const kQuietMs = 1000;
+  const idle = Date.now();
   let found = differences(page.screen, native.screen(), page.ended);
-  while (found.length > 0 && Date.now() - native.lastOutput < kQuietMs) {
+  while (found.length > 0 && Date.now() - Math.max(native.lastOutput, idle) < kQuietMs) {
     await new Promise((resolve) => setTimeout(resolve, 20));
     await native.drawn();
     found = differences(page.screen, native.screen(), page.ended);
