@@ -152,6 +152,16 @@ const kFlashPauseMs = 100;  // curses' flash: reverse screen, 100 ms, normal scr
 export const parityCases = [
   ...eighthBitCases,
   {
+    name: 'eighth_bit_without_termios_fix',
+    about: 'without the terminal-settings fix, ы at the menu is read as Q and quits (the tests catch it)',
+    query: 'quirk=termios',
+    run: async (t) => {
+      await atSol(t);
+      await typeCharacter(t, 'ы');
+      check(await t.waitEnded(), 'the game goes on: the quirk no longer shows the fault');
+    },
+  },
+  {
     name: 'backspace_at_yes_no',
     about: 'Backspace at "Renew your lease? (Y/N)" steps the cursor back, as in the terminal (no ^?)',
     query: kLeaseAfterSale,
