@@ -168,7 +168,7 @@ async function until(condition, timeout, what) {
 
 // The test driver in a pseudo-terminal of 80 x 25 made by util-linux's script, its output
 // drawn by a headless xterm.js as the page's terminal draws the page's.
-export class NativeGame {
+class NativeGame {
   static async start(query) {
     check(existsSync(kDriver), `no native test driver at ${kDriver} (build the default preset)`);
     check(kPselect[process.arch] !== undefined, `no system call table for ${process.arch}`);
