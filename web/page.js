@@ -45,6 +45,7 @@
   term.open(board);
   QuentharKeyboard.attach(term);
   window.QuentharReader.attach(term);
+  const reverseScreen = window.QuentharReverseScreen.attach(term, board);  // the screen flash
   // The game's own title request ("Quenthar") names the page while it plays.
   term.onTitleChange((title) => { if (title) document.title = title; });
 
@@ -147,6 +148,7 @@
     board.classList.remove('board-ended');
     term.reset();
     QuentharKeyboard.gameStarted();
+    reverseScreen.reset();
     document.title = 'Quenthar';
     // The program's Module is this object: its input queue exists as soon as it is created.
     const program = {

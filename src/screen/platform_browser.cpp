@@ -19,7 +19,10 @@ bool wait_for_input() {
     return true;
 }
 
-// napms would spin and freeze the page; this lets the page draw and take keys meanwhile.
+// ncurses' own napms returns at once in this build (it waits in a select that emscripten
+// answers at once), so the page links its own in its place (web/glue/napms.cpp) for curses'
+// pauses. This pause sleeps the same way: emscripten_sleep gives the page its turn meanwhile,
+// to draw and to take keys.
 void pause(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
 
 }  // namespace quenthar::platform

@@ -37,6 +37,8 @@ Module.quentharInput = (function() {
       return byte;
     },
     readable: function() { return tail > head; },
+    // Whether the program waits for a key with none queued: all it had to do is done.
+    awaiting: function() { return waiting !== null && tail === head; },
     // Flush-input request: keys typed ahead are dropped.
     drop: function() {
       if (Module.quentharBoard.flushQuirk) return;  // emscripten's own: the request is ignored

@@ -3,6 +3,7 @@
 // options); cases on the shipped page play it as a player does.
 import {keyboardCases} from './cases/keyboard.mjs';
 import {loadingCases} from './cases/loading.mjs';
+import {parityCases} from './cases/parity.mjs';
 import {readerCases} from './cases/reader.mjs';
 import {touchCases} from './cases/touch.mjs';
 import {updateCases} from './cases/updates.mjs';
@@ -473,4 +474,5 @@ export const cases = [
   ...updateCases,
   ...touchCases,
   ...loadingCases,
+  ...parityCases,
 ];
