@@ -48,7 +48,7 @@ const kKinds = [
   {weight: 10, keys: ['{Backspace}']},
   {weight: 8, keys: [...'yYnN']},
   {weight: 4, keys: [...'aAx ']},
-  {weight: 3, keys: ['{Escape}', '{ArrowUp}', '{F1}']},
+  {weight: 3, keys: ['{Escape}', '{ArrowUp}', '{F2}']},
   {weight: 10, keys: kCharacters, character: true},
   {weight: 9, burst: true},
 ];
