@@ -5,9 +5,7 @@
 #   debian_mirror_test.sh REPOSITORY
 set -euo pipefail
 source "$1/scripts/lib/debian-mirror.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # check NAME EXPECTED: the fixture is in $work/NAME, made just before.
 check() {
@@ -16,8 +14,7 @@ check() {
     if [[ $got == "$2" ]]; then
         echo "ok: $1"
     else
-        echo "FAILED: $1: expected \"$2\", got \"$got\""
-        failures=$((failures + 1))
+        fail "$1: expected \"$2\", got \"$got\""
     fi
 }
 # fixture NAME FILE: the file (under the fixture's apt directory) from standard input.

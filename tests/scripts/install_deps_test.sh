@@ -9,13 +9,7 @@
 set -euo pipefail
 repository=$1
 command -v dpkg-query >/dev/null || { echo "dpkg-query is not installed: not checked"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # A PATH with every program of this one but sudo and id (the first of each name, as the shell
 # finds it), and an id that says uid 1000.

@@ -5,13 +5,7 @@
 #   progress_test.sh REPOSITORY
 set -euo pipefail
 source "$1/scripts/lib/progress.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 export QUENTHAR_PROGRESS_SECONDS=1
 
 # The step prints a line, then waits until a progress line showing it has come out: no fixed
