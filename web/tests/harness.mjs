@@ -153,6 +153,12 @@ export class Session {
     }, timeout, row, col, text);
   }
 
+  // Waits until the program (the test page's) waits for a key with none queued: whatever the
+  // keys typed so far set off, a notice and its pause included, is over.
+  async waitKeyWait(timeout = kTimeout) {
+    return this.waitUntil(() => window.quentharTestProgram?.quentharInput?.awaiting?.() === true, timeout);
+  }
+
   async shows(row, col, text) {
     return (await this.screen())[row].substr(col, text.length) === text;
   }

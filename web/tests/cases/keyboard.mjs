@@ -245,9 +245,10 @@ export const keyboardCases = [
         const down = input.events.find((event) => event.key === key);
         check(down && !down.stopped, `${name}: the page stopped the browser's key`);
       }
+      // Keys typed during the last x's notice are dropped with it: M only once the program is
+      // back at the menu, waiting. (The x may not even be read yet when it is seen queued.)
+      check(await t.waitKeyWait(), 'the game never came back to wait for a key');
       await atMenu(t);
-      // Keys typed during the last x's notice are dropped with it: M only once it has gone.
-      check(await t.waitGone(3, 27, 'Invalid command'), 'the notice stays');
       await t.type('m');
       await t.expectText(20, 27, 'Press any key');
     },
