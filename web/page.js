@@ -4,8 +4,12 @@
 'use strict';
 
 // After the first paint, so that the introduction's text in index.html shows before the
-// terminal's start-up work (a hidden tab paints nothing: it starts at once).
-(document.hidden ? (run) => run() : (run) => requestAnimationFrame(() => setTimeout(run)))(function() {
+// terminal's start-up work (a hidden tab paints nothing: it starts at once). A frame's
+// callbacks run before that frame reaches the screen, so the work waits for the next one:
+// with one frame only, a browser could still be showing the previous page when the game's
+// first drawing had already taken the text away.
+(document.hidden ? (run) => run()
+                 : (run) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(run))))(function() {
   const kRows = 25;
   const kCols = 80;
   const kFont = '"DejaVu Sans Mono", "Menlo", "Consolas", monospace';
