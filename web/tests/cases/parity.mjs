@@ -144,6 +144,17 @@ async function watchReversals(t) {
         last.off = performance.now();
       }
     }).observe(board, {attributes: true, attributeFilter: ['class']});
+    // When the program itself sends each mode change, byte by byte, before the page's terminal
+    // parses it (that can come later on a busy machine, and for both changes at once).
+    const output = window.quentharTestProgram.quentharOutput;
+    const put = output.put;
+    let last = '';
+    window.modeSent = [];
+    output.put = (byte) => {
+      last = (last + String.fromCharCode(byte)).slice(-5);
+      if (last === '\x1b[?5h' || last === '\x1b[?5l') window.modeSent.push({mode: last[4], at: performance.now()});
+      put(byte);
+    };
   });
 }
 
@@ -199,10 +210,14 @@ export const parityCases = [
       check(flash.filter.includes('invert'), `the reversed board is drawn as "${flash.filter}"`);
       check(flash.row17.includes(kDestinationPrompt + '2'),
             `the board was reversed over "${flash.row17.trim()}", not over the destination prompt`);
-      // The program pauses while the board is reversed: a board put back with no pause at all
-      // would have been reversed for no time.
-      const shown = flash.off - flash.on;
-      check(shown >= kFlashPauseMs / 2, `the board was reversed for ${shown.toFixed(1)} ms only`);
+      // The program pauses between reversing the board and putting it back. How long the page
+      // then shows it reversed depends on when its terminal gets to parse each change, which a
+      // busy machine delays; the pause itself is a timer, which only ever runs late (bar the
+      // page clock's coarse grain).
+      const sent = await t.page.evaluate(() => window.modeSent);
+      check(sent.map((change) => change.mode).join('') === 'hl', `the program sent ${JSON.stringify(sent)}`);
+      const pause = sent[1].at - sent[0].at;
+      check(pause >= kFlashPauseMs - 1, `the program paused ${pause.toFixed(1)} ms between the two changes`);
       const filter = await t.page.evaluate(
           () => getComputedStyle(document.querySelector('.xterm-screen')).filter);
       check(filter === 'none', `after the flash the board is drawn as "${filter}"`);
