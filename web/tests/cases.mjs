@@ -101,9 +101,15 @@ const pageCases = [
       for (const key of ['x', '{Escape}', '{F2}', '{ArrowUp}', '{Ctrl-C}']) {
         await atMenu(t);
         await t.type(key);
-        await t.expectText(3, 27, 'Invalid command');
-        const notice = await t.cell(3, 27);
-        check(notice.inverse && notice.bg === 1, `${key}: the notice is not reverse on red`);
+        // Text and colours read at one moment: on a busy machine a second look could come
+        // after the notice has gone.
+        check(await t.waitUntil(() => {
+          const buffer = window.quentharTerminal.buffer.active;
+          const line = buffer.getLine(buffer.viewportY + 3);
+          const cell = line.getCell(27);
+          return line.translateToString(false).substr(27, 15) === 'Invalid command' &&
+                 cell.isInverse() !== 0 && cell.isBgPalette() && cell.getBgColor() === 1;
+        }, kTimeout), `${key}: no "Invalid command" in reverse on red:${await t.dump()}`);
         check(await t.waitGone(3, 27, 'Invalid command'), `${key}: the notice stays`);
       }
       await atMenu(t);

@@ -261,6 +261,16 @@ class NativeGame {
 // whose layout has the character, or, for a character beyond one UTF-16 unit (an emoji), an
 // input method's composition, which is how those arrive.
 export async function typeCharacter(t, char) {
+  // A composition reaches the terminal's data a task after it ends: the next key waits for it,
+  // as a player's next key comes after the character has appeared.
+  await t.page.evaluate((c) => {
+    window.characterArrived = false;
+    const listener = window.quentharTerminal.onData((data) => {
+      if (!data.includes(c)) return;
+      listener.dispose();
+      window.characterArrived = true;
+    });
+  }, char);
   const client = await t.page.createCDPSession();
   if (char.length === 1) {
     await client.send('Input.dispatchKeyEvent', {type: 'keyDown', key: char, text: char, unmodifiedText: char});
@@ -271,6 +281,8 @@ export async function typeCharacter(t, char) {
     await client.send('Input.insertText', {text: char});
   }
   await client.detach();
+  check(await t.waitUntil(() => window.characterArrived, kTimeout),
+        `${char} never reached the game`);
 }
 
 // Records what the page's terminal sends the program and shows of the screen flash.

@@ -153,10 +153,14 @@ export class Session {
     }, timeout, row, col, text);
   }
 
-  // Waits until the program (the test page's) waits for a key with none queued: whatever the
-  // keys typed so far set off, a notice and its pause included, is over.
-  async waitKeyWait(timeout = kTimeout) {
-    return this.waitUntil(() => window.quentharTestProgram?.quentharInput?.awaiting?.() === true, timeout);
+  // Waits until the program (the test page's) waits for a key with none queued, or has ended,
+  // and the terminal has drawn all it wrote: whatever the keys typed so far set off, a notice
+  // and its pause included, is over. False after the timeout.
+  async settled(timeout = kTimeout) {
+    const idle = await this.waitUntil(() => window.quentharTestProgram.quentharInput.awaiting() ||
+                                            !document.getElementById('ended').hidden, timeout);
+    if (idle) await this.page.evaluate(() => new Promise((resolve) => window.quentharTerminal.write('', resolve)));
+    return idle;
   }
 
   async shows(row, col, text) {

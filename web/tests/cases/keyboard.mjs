@@ -247,7 +247,7 @@ export const keyboardCases = [
       }
       // Keys typed during the last x's notice are dropped with it: M only once the program is
       // back at the menu, waiting. (The x may not even be read yet when it is seen queued.)
-      check(await t.waitKeyWait(), 'the game never came back to wait for a key');
+      check(await t.settled(), 'the game never came back to wait for a key');
       await atMenu(t);
       await t.type('m');
       await t.expectText(20, 27, 'Press any key');

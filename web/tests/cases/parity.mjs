@@ -18,10 +18,7 @@ const kCharacters = ['ы', 'Ν', 'ạ', '€', '😀'];
 // Resolves once the program waits for a key with none queued and the terminal has drawn all
 // it wrote.
 async function settled(t) {
-  check(await t.waitUntil(() => window.quentharTestProgram.quentharInput.awaiting() ||
-                                !document.getElementById('ended').hidden, kTimeout),
-        'the program did not come to wait for a key');
-  await t.page.evaluate(() => new Promise((resolve) => window.quentharTerminal.write('', resolve)));
+  check(await t.settled(), 'the program did not come to wait for a key');
 }
 
 async function cursor(t) {
@@ -51,7 +48,7 @@ const kPlaces = [
     name: 'eighth_bit_port_menu',
     where: 'at the port menu',
     does: 'answered "Invalid command"',
-    query: 'notice-ms=300',
+    query: 'notice-ms=1000',  // long enough to be seen on a busy machine
     reach: atSol,
     type: async (t, char) => {
       await typeCharacter(t, char);
