@@ -2,11 +2,14 @@
 // the board, opened by F1 or the footer's link and closed by Escape, F1 or its button; the game
 // waits behind it and gets the keyboard back. Once the game has ended the link is an ordinary
 // link to the rules' own page.
-'use strict';
+import './rules.css';
 
-window.QuentharRules = (function() {
-  const kKey = 'F1';
-  const link = document.querySelector('a[href="rules.html"]');
+/** @typedef {import('./game-state.js').GameState} GameState */
+
+const kKey = 'F1';
+
+// The panel, added to the page, closed.
+function createPanel() {
   const panel = document.createElement('dialog');
   panel.id = 'rules';
   panel.setAttribute('aria-labelledby', 'rules-title');
@@ -25,22 +28,34 @@ window.QuentharRules = (function() {
   header.append(heading, closeButton);
   panel.append(header, text);
   document.body.appendChild(panel);
+  return {panel, closeButton, text};
+}
+
+// The rules' own page, fetched: its text, or why it could not be had.
+async function fetchRules() {
+  const response = await fetch('rules.html');
+  if (!response.ok) throw new Error(`the server answered ${response.status}`);
+  const rules = new DOMParser().parseFromString(await response.text(), 'text/html').querySelector('pre');
+  if (!rules) throw new Error('rules.html holds no rules');
+  return rules;
+}
+
+/**
+ * Sets up the panel and its keys. `focusGame` gives the game the keyboard back when the panel
+ * closes.
+ * @param {{focusGame: () => void, gameState: GameState}} parts
+ */
+export function attachRules({focusGame, gameState}) {
+  const {panel, closeButton, text} = createPanel();
 
   // The rules' own page, read once: its text goes into the panel.
+  /** @type {Promise<void> | null} */
   let loading = null;
   function load() {
-    if (loading) return loading;
+    if (loading) return;
     text.textContent = 'Loading the rules…';
-    loading = fetch('rules.html')
-        .then((response) => {
-          if (!response.ok) throw new Error(`the server answered ${response.status}`);
-          return response.text();
-        })
-        .then((html) => {
-          const rules = new DOMParser().parseFromString(html, 'text/html').querySelector('pre');
-          if (!rules) throw new Error('rules.html holds no rules');
-          text.replaceChildren(document.importNode(rules, true));
-        })
+    loading = fetchRules()
+        .then((rules) => text.replaceChildren(document.importNode(rules, true)))
         .catch((error) => {
           loading = null;  // the next opening tries again
           const page = document.createElement('a');
@@ -49,7 +64,6 @@ window.QuentharRules = (function() {
           page.textContent = 'open them in a new tab';
           text.replaceChildren(`The rules could not be loaded (${error.message}); `, page, '.');
         });
-    return loading;
   }
 
   function open() {
@@ -70,7 +84,7 @@ window.QuentharRules = (function() {
                    event.clientY >= box.top && event.clientY <= box.bottom;
     if (!inside) close();
   });
-  panel.addEventListener('close', () => window.QuentharKeyboard?.focusGame());
+  panel.addEventListener('close', focusGame);
   // The key is taken before the terminal sees it: the game never reads F1 (it is no command).
   window.addEventListener('keydown', (event) => {
     if (event.key !== kKey || event.ctrlKey || event.altKey || event.metaKey || event.shiftKey) return;
@@ -80,16 +94,15 @@ window.QuentharRules = (function() {
     else open();
   }, true);
 
-  if (link) {
+  const link = document.querySelector('a[href="rules.html"]');
+  if (link instanceof HTMLAnchorElement) {
     link.setAttribute('aria-keyshortcuts', kKey);
     link.append(` (${kKey})`);
     link.addEventListener('click', (event) => {
       const plain = event.button === 0 && !event.ctrlKey && !event.metaKey && !event.shiftKey && !event.altKey;
-      if (!plain || window.QuentharKeyboard?.state() === 'ended') return;
+      if (!plain || gameState.phase === 'ended') return;
       event.preventDefault();
       open();
     });
   }
-
-  return {open, close, isOpen: () => panel.open};
-})();
+}

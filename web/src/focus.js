@@ -1,0 +1,110 @@
+// Keeps the keyboard with the game: a click anywhere that is not a control gives it back, the
+// page shows plainly when the game does not have it ("Click to play"), keys a terminal would send
+// to the program reach it with the browser's default stopped, the browser's own keys stay the
+// browser's, and leaving the page in the middle of a game asks first.
+import './focus.css';
+
+/** @typedef {import('@xterm/xterm').Terminal} Terminal */
+/** @typedef {import('./game-state.js').GameState} GameState */
+
+// Keys the terminal sends to the program that the browser would otherwise act on: help, find,
+// the address bar, caret browsing, the menu, scrolling, focus moves.
+const kGameKeys = new Set([
+  'F1', 'F2', 'F3', 'F4', 'F6', 'F7', 'F8', 'F9', 'F10', 'F12', 'ArrowUp', 'ArrowDown',
+  'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete', 'Tab',
+  'Escape',
+]);
+// With Ctrl: the browser's tabs and windows, reload and zoom. They never reach the game.
+const kBrowserCtrlKeys = new Set(['r', 'w', 't', 'n', 'tab', 'pageup', 'pagedown', '+', '=', '-', '_', '0']);
+// On a Mac, Option+letter types a character (as in its terminals), which must not be stopped.
+const kMac = /Mac|iPhone|iPad/.test(navigator.platform);
+
+// Full screen, reload and the Ctrl shortcuts above; Cmd (Meta) shortcuts are all the browser's.
+function browserOwns(/** @type {KeyboardEvent} */ event) {
+  if (event.metaKey || event.key === 'F5' || event.key === 'F11') return true;
+  return event.ctrlKey && !event.altKey && kBrowserCtrlKeys.has(event.key.toLowerCase());
+}
+
+function stopsDefault(/** @type {KeyboardEvent} */ event) {
+  if (kGameKeys.has(event.key)) return true;
+  return !kMac && event.altKey && !event.ctrlKey && event.key.length === 1;  // Alt+letter: ESC letter
+}
+
+// xterm.js asks before it handles a key; false leaves the key to the browser untouched. In
+// screen-reader mode xterm.js itself stops the default only for keys with Ctrl or Alt.
+function handleKey(/** @type {KeyboardEvent} */ event) {
+  if (browserOwns(event)) return false;
+  if (event.type === 'keydown' && stopsDefault(event)) event.preventDefault();
+  return true;
+}
+
+function rulesOpen() { return document.querySelector('dialog[open]') !== null; }
+
+/**
+ * Hands the keyboard to `term`'s game and keeps it there; returns what gives it back.
+ * @param {Terminal} term
+ * @param {GameState} gameState
+ */
+export function attachKeyboard(term, gameState) {
+  const textarea = /** @type {HTMLTextAreaElement} */ (term.textarea);
+  const termElement = /** @type {HTMLElement} */ (term.element);
+  const ended = /** @type {HTMLElement} */ (document.getElementById('ended'));
+  const newGameButton = /** @type {HTMLElement} */ (document.getElementById('new-game'));
+  const sign = document.createElement('div');
+  sign.className = 'notice focus-sign';
+  sign.textContent = 'Click to play';
+  sign.hidden = true;
+  document.body.appendChild(sign);
+
+  // Where the keyboard belongs: the game, or "New game" once the game has ended.
+  const keyboardHome = () => (gameState.phase === 'ended' && !ended.hidden ? newGameButton : textarea);
+
+  function showFocus() {
+    const away = gameState.phase !== 'ended' && !rulesOpen() && document.activeElement !== textarea;
+    document.body.classList.toggle('game-away', away);
+    sign.hidden = !away;
+  }
+
+  function focusGame() {
+    if (rulesOpen()) return;
+    if (keyboardHome() === textarea) term.focus();
+    else keyboardHome().focus();
+    showFocus();
+  }
+
+  // Links, buttons and dialogs keep their own clicks; any other click goes to the game.
+  const isControl = (/** @type {EventTarget | null} */ target) =>
+    target instanceof Element && target.closest('a, button, input, select, textarea, dialog') !== null &&
+    !termElement.contains(target);
+
+  term.attachCustomKeyEventHandler(handleKey);
+  document.addEventListener('focusin', showFocus);
+  // Focus passes through the body on its way from one element to the next.
+  document.addEventListener('focusout', () => setTimeout(showFocus, 0));
+  window.addEventListener('focus', showFocus);  // focus moves in a window without it are silent
+  document.addEventListener('mousedown', (event) => {
+    if (event.button !== 0 || isControl(event.target) ||
+        (event.target instanceof Node && termElement.contains(event.target))) {
+      return;
+    }
+    event.preventDefault();  // the focus stays where it is rather than going to the page
+    focusGame();
+  });
+  document.addEventListener('click', (event) => {
+    if (!isControl(event.target) && document.activeElement !== keyboardHome()) focusGame();
+  });
+  // Back from another page (the browser kept this one) or a return to the tab.
+  window.addEventListener('pageshow', focusGame);
+  // The game keeps nothing: leaving in the middle of one asks first.
+  window.addEventListener('beforeunload', (event) => {
+    if (!gameState.inProgress()) return;
+    event.preventDefault();
+    event.returnValue = 'The game in progress will be lost.';  // browsers show their own text
+  });
+  // A new game takes the keyboard; an ended one no longer dims the board.
+  gameState.onChange((change) => {
+    if (change === 'started') focusGame();
+    else if (change === 'ended') showFocus();
+  });
+  return {focusGame};
+}

@@ -1,0 +1,61 @@
+// The page around the game: the board (an 80 x 25 xterm.js terminal as large as the window
+// allows) with the program on it, and what the page adds as a web app: the keyboard kept for
+// the game, the rules, a screen reader's rendering, the key pad, the screen flash, blinking
+// text, and offline play with updates between games. The build bundles this module, the ones
+// it imports and xterm.js into one script, and their styles into one stylesheet.
+import {compiledProgram} from './program-file.js';  // first: the WebAssembly's download starts
+import '@xterm/xterm/css/xterm.css';
+import './page.css';
+import {attachBlinkCovers} from './blink.js';
+import {openBoard} from './board.js';
+import {attachDeviceKeyboard} from './device-keyboard.js';
+import {attachKeyboard} from './focus.js';
+import {GameState} from './game-state.js';
+import {attachKeypad} from './keypad.js';
+import {createProgram} from './program.js';
+import {attachReader} from './reader.js';
+import {attachReverseScreen} from './reverse-screen.js';
+import {attachRules} from './rules.js';
+import {watchForUpdates} from './update.js';
+
+// After the first paint, so that the introduction's text in index.html shows before the
+// terminal's start-up work (a hidden tab paints nothing: it starts at once). A frame's
+// callbacks run before that frame reaches the screen, so the work waits for the next one:
+// with one frame only, a browser could still be showing the previous page when the game's
+// first drawing had already taken the text away.
+function afterFirstPaint(/** @type {() => void} */ run) {
+  if (document.hidden) run();
+  else requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(run)));
+}
+
+function startPage() {
+  const board = /** @type {HTMLElement} */ (document.getElementById('board'));
+  const term = openBoard(board);
+  const gameState = new GameState();
+  const {focusGame} = attachKeyboard(term, gameState);
+  attachRules({focusGame, gameState});
+  attachReader(term);
+  const reverseScreen = attachReverseScreen(term, board);  // the screen flash
+  attachBlinkCovers(term);
+  // The game's own title request ("Quenthar") names the page while it plays.
+  term.onTitleChange((title) => { if (title) document.title = title; });
+  // The introduction's text in index.html stands in for the board until the game first draws.
+  // Offline play and updates come then too: installing, the service worker downloads the
+  // page's files, which on a slow link would compete with the page's own first download.
+  const drawn = term.onWriteParsed(() => {
+    drawn.dispose();
+    document.getElementById('loading')?.remove();
+    watchForUpdates(gameState);
+  });
+  const program = createProgram({term, board, gameState, onStart: reverseScreen.reset});
+  // For the browser tests and the benchmark: the terminal whose buffer they read.
+  window.quentharTerminal = term;
+  // The key pad for touch screens types through the terminal; the board's space, which the
+  // terminal's font follows, is what the pad leaves.
+  attachKeypad(term);
+  attachDeviceKeyboard(term);
+  program.start();
+}
+
+compiledProgram.catch(() => {});  // a failed download is told when a game starts (program.js)
+afterFirstPaint(startPage);

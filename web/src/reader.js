@@ -1,0 +1,156 @@
+// What a screen reader reads of the board. xterm.js's own accessible rows trail the screen by up
+// to a second, and its live region reads every character printed, borders and padding included,
+// as one run. The page keeps its own rendering instead, brought up to date as soon as each write
+// is parsed: the rows as a list, and a log that announces what changed, a row at a time in
+// reading order, without box-drawing characters and with runs of spaces shortened. xterm.js's
+// accessibility tree stays (screenReaderMode keeps the keyboard as screen readers need it) but
+// is hidden from assistive technology, so nothing is announced twice.
+import './reader.css';
+import {screenOf} from './board.js';
+
+/** @typedef {import('@xterm/xterm').Terminal} Terminal */
+
+// Box drawing and block elements: the frames of pop-ups and screens.
+const kFrame = /[\u2500-\u259f]/;
+// A write that changes this many rows draws a new screen; fewer is a notice, a pop-up or a
+// prompt's echo over the screen.
+const kNewScreenRows = 8;
+// Announcements kept in the log (older ones have been read).
+const kLogLines = 40;
+
+// Keeps the rendering of `term`'s board up to date after every write.
+export function attachReader(/** @type {Terminal} */ term) {
+  const ownTree = term.element?.querySelector('.xterm-accessibility');
+  if (ownTree) ownTree.setAttribute('aria-hidden', 'true');
+  const {items, log} = createRendering(term);
+  /** @type {string[][]} */
+  let shown = [];     // each row's cells as last read
+  /** @type {string[]} */
+  let baseline = [];  // each row as the last new screen drew it
+  let typed = '';     // what the player typed that the screen has not echoed yet
+
+  term.onData((data) => { typed = (typed + data).slice(-16); });
+
+  term.onWriteParsed(() => {
+    const rows = readRows(term);
+    /** @type {number[]} */
+    const changed = [];
+    rows.forEach((cells, y) => { if (cells.join('') !== (shown[y] || []).join('')) changed.push(y); });
+    if (changed.length === 0) return;
+    const newScreen = changed.length >= kNewScreenRows;
+    if (newScreen) baseline = rows.map((cells) => cells.join(''));
+    /** @type {string[]} */
+    const lines = [];
+    for (const y of changed) {
+      items[y].textContent = rowText(rows[y]);
+      items[y].hidden = items[y].textContent === '';
+      // A row back as the screen drew it: a pop-up or notice over it went away.
+      if (!newScreen && rows[y].join('') === baseline[y]) continue;
+      // The keys the player typed, shown at a prompt: the screen reader's keyboard echo said
+      // them.
+      const echo = newScreen ? null : echoed(shown[y] || [], rows[y]);
+      if (echo !== null && typed.endsWith(echo)) {
+        typed = typed.slice(0, typed.length - echo.length);
+        continue;
+      }
+      const text = changedText(shown[y] || [], rows[y]);
+      if (text) lines.push(text);
+    }
+    shown = rows;
+    if (lines.length > 0) typed = '';
+    announce(log, lines);
+  });
+}
+
+// The rows, as a list laid over the screen's rows, and the log of announcements.
+function createRendering(/** @type {Terminal} */ term) {
+  const reader = document.createElement('div');
+  reader.className = 'reader';
+  const list = document.createElement('div');
+  list.setAttribute('role', 'list');
+  list.setAttribute('aria-label', 'The board');
+  const items = [];
+  for (let y = 0; y < term.rows; ++y) {
+    const item = document.createElement('div');
+    item.setAttribute('role', 'listitem');
+    item.className = 'reader-row';
+    item.style.top = `${(100 * y) / term.rows}%`;
+    item.style.height = `${100 / term.rows}%`;
+    item.hidden = true;
+    items.push(item);
+  }
+  list.append(...items);
+  const log = document.createElement('div');
+  log.className = 'reader-log';
+  log.setAttribute('role', 'log');
+  log.setAttribute('aria-label', 'What changed on the board');
+  reader.append(list, log);
+  screenOf(term).appendChild(reader);
+  return {items, log};
+}
+
+function readRows(/** @type {Terminal} */ term) {
+  const buffer = term.buffer.active;
+  const cell = buffer.getNullCell();
+  /** @type {string[][]} */
+  const rows = [];
+  for (let y = 0; y < term.rows; ++y) {
+    const line = buffer.getLine(buffer.viewportY + y);
+    /** @type {string[]} */
+    const cells = [];
+    for (let x = 0; x < term.cols; ++x) cells.push((line && line.getCell(x, cell)?.getChars()) || ' ');
+    rows.push(cells);
+  }
+  return rows;
+}
+
+// The row's words as a reader says them: no frames, one space for any run of spaces.
+function rowText(/** @type {string[]} */ cells) {
+  return segments(cells).map(({text}) => text).join(' ');
+}
+
+// The stretches of text on a row: words separated by single spaces. Two spaces or a frame
+// character part them (columns of a table, a label and its value, a pop-up and the row under
+// it).
+function segments(/** @type {string[]} */ cells) {
+  /** @type {{start: number, end: number, text: string}[]} */
+  const found = [];
+  const gap = (/** @type {string} */ c) => c === ' ' || kFrame.test(c);
+  for (let x = 0; x < cells.length;) {
+    if (gap(cells[x])) { ++x; continue; }
+    let end = x + 1;
+    while (end < cells.length &&
+           (!gap(cells[end]) || (cells[end] === ' ' && end + 1 < cells.length && !gap(cells[end + 1])))) {
+      ++end;
+    }
+    found.push({start: x, end, text: cells.slice(x, end).join('')});
+    x = end;
+  }
+  return found;
+}
+
+// The stretches of the new row in which any cell changed, whole: a notice or a pop-up's text
+// without the row around it, a changed title with its unchanged words.
+function changedText(/** @type {string[]} */ before, /** @type {string[]} */ cells) {
+  return segments(cells)
+      .filter(({start, end}) => cells.slice(start, end).some((c, i) => c !== (before[start + i] || ' ')))
+      .map(({text}) => text).join(' ');
+}
+
+// The characters a write added to a row that it otherwise left alone, left to right; null
+// when it changed more than a few characters.
+function echoed(/** @type {string[]} */ before, /** @type {string[]} */ cells) {
+  const added = cells.filter((c, x) => c !== (before[x] || ' '));
+  return added.length > 0 && added.length <= 4 && !added.includes(' ') ? added.join('') : null;
+}
+
+function announce(/** @type {HTMLElement} */ log, /** @type {string[]} */ lines) {
+  if (lines.length === 0) return;
+  log.append(...lines.map((text) => {
+    const line = document.createElement('div');
+    line.textContent = text;
+    return line;
+  }));
+  while (log.childElementCount > kLogLines) log.firstElementChild?.remove();
+}
+

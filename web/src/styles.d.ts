@@ -1,0 +1,3 @@
+// Styles each module brings with it (import './board.css'); the build bundles them into one
+// stylesheet.
+declare module '*.css' {}
