@@ -3,7 +3,7 @@
 // (device-keyboard.js types what it sends). The page hands it the terminal (attachKeypad); a
 // tap types through term.input, so the game gets the very bytes a keyboard sends.
 import './keypad.css';
-import {kCols, kRows} from './board.js';
+import {fontSizeFor} from './fit.js';
 
 /** @typedef {import('@xterm/xterm').Terminal} Terminal */
 /**
@@ -54,8 +54,6 @@ let pad;
 let hint;
 /** @type {HTMLButtonElement} */
 let toggle;
-/** @type {{width: number, height: number}} */
-let cell;  // the font's cell at 100 px, in CSS px
 /**
  * @type {{choice: boolean | null, touched: boolean,
  *         keyboard: {height: number, shown: boolean} | null}}
@@ -135,29 +133,9 @@ function build() {
   if (footer) footer.prepend(toggle, ' ');
 }
 
-// The font's cell at 100 px: the layout estimates the board's font from it before the
-// terminal is resized, as page.js does for its first size.
-function measureCell() {
-  const probe = document.createElement('span');
-  probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;line-height:normal;' +
-                        `font-family:${term.options.fontFamily};font-size:100px`;
-  probe.textContent = 'W'.repeat(kCols);
-  document.body.appendChild(probe);
-  const box = probe.getBoundingClientRect();
-  probe.remove();
-  return {width: box.width / kCols, height: box.height};
-}
-
-// The largest whole font size at which 80 x 25 cells fit, with the terminal's rounding of
-// the cell's height to device pixels.
+// The largest whole font size at which 80 x 25 cells fit, as the board will take it (fit.js).
 function fontFor(/** @type {number} */ width, /** @type {number} */ height) {
-  const ratio = window.devicePixelRatio || 1;
-  const fits = (/** @type {number} */ size) => kCols * (cell.width * size) / 100 <= width &&
-                         kRows * Math.ceil((cell.height * size * ratio) / 100) / ratio <= height;
-  let size = Math.floor(Math.min((100 * width) / (kCols * cell.width),
-                                 (100 * height) / (kRows * cell.height)));
-  while (size > 1 && !fits(size)) --size;
-  return Math.max(size, 0);
+  return width > 0 && height > 0 ? fontSizeFor(width, height) : 0;
 }
 
 // Every arrangement of `count` keys beside (right) or below (bottom) the board, at every key
@@ -304,7 +282,6 @@ function relayout() {
 export function attachKeypad(/** @type {Terminal} */ terminal) {
   term = terminal;
   textarea = /** @type {HTMLTextAreaElement} */ (terminal.textarea);
-  cell = measureCell();
   build();
   coarse.addEventListener('change', update);
   // A touch on a device whose main pointer is fine (a laptop's screen) brings the pad.

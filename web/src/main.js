@@ -28,33 +28,55 @@ function afterFirstPaint(/** @type {() => void} */ run) {
   else requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(run)));
 }
 
+// Runs `steps` one task each, in order: the page's start-up work in pieces short enough that a
+// key, a tap or a frame never waits long behind it.
+function inTasks(/** @type {(() => void)[]} */ steps) {
+  const [step, ...rest] = steps;
+  if (!step) return;
+  step();
+  if (rest.length) setTimeout(() => inTasks(rest));
+}
+
 function startPage() {
   const board = /** @type {HTMLElement} */ (document.getElementById('board'));
-  const term = openBoard(board);
   const gameState = new GameState();
-  const {focusGame} = attachKeyboard(term, gameState);
-  attachRules({focusGame, gameState});
-  attachReader(term);
-  const reverseScreen = attachReverseScreen(term, board);  // the screen flash
-  attachBlinkCovers(term);
-  // The game's own title request ("Quenthar") names the page while it plays.
-  term.onTitleChange((title) => { if (title) document.title = title; });
-  // The introduction's text in index.html stands in for the board until the game first draws.
-  // Offline play and updates come then too: installing, the service worker downloads the
-  // page's files, which on a slow link would compete with the page's own first download.
-  const drawn = term.onWriteParsed(() => {
-    drawn.dispose();
-    document.getElementById('loading')?.remove();
-    watchForUpdates(gameState);
-  });
-  const program = createProgram({term, board, gameState, onStart: reverseScreen.reset});
-  // For the browser tests and the benchmark: the terminal whose buffer they read.
-  window.quentharTerminal = term;
-  // The key pad for touch screens types through the terminal; the board's space, which the
-  // terminal's font follows, is what the pad leaves.
-  attachKeypad(term);
-  attachDeviceKeyboard(term);
-  program.start();
+  /** @type {import('@xterm/xterm').Terminal} */
+  let term;
+  /** @type {{start: () => void}} */
+  let program;
+  inTasks([
+    () => { term = openBoard(board); },
+    () => {
+      const {focusGame} = attachKeyboard(term, gameState);
+      attachRules({focusGame, gameState});
+      attachReader(term);
+    },
+    () => {
+      const reverseScreen = attachReverseScreen(term, board);  // the screen flash
+      attachBlinkCovers(term);
+      // The game's own title request ("Quenthar") names the page while it plays.
+      term.onTitleChange((title) => { if (title) document.title = title; });
+      // The introduction's text in index.html stands in for the board until the game first
+      // draws. Offline play and updates come then too: installing, the service worker
+      // downloads the page's files, which on a slow link would compete with the page's own
+      // first download.
+      const drawn = term.onWriteParsed(() => {
+        drawn.dispose();
+        document.getElementById('loading')?.remove();
+        watchForUpdates(gameState);
+      });
+      program = createProgram({term, board, gameState, onStart: reverseScreen.reset});
+      // For the browser tests and the benchmark: the terminal whose buffer they read.
+      window.quentharTerminal = term;
+    },
+    // The key pad for touch screens types through the terminal; the board's space, which the
+    // terminal's font follows, is what the pad leaves.
+    () => {
+      attachKeypad(term);
+      attachDeviceKeyboard(term);
+    },
+    () => program.start(),
+  ]);
 }
 
 compiledProgram.catch(() => {});  // a failed download is told when a game starts (program.js)

@@ -1,6 +1,7 @@
 // The browser tests: a table of cases, each playing the real page in a real browser. Cases on
 // the test page start from a prepared position given in the page's address (the test driver's
 // options); cases on the shipped page play it as a player does.
+import {boardCases} from './cases/board.mjs';
 import {keyboardCases} from './cases/keyboard.mjs';
 import {loadingCases} from './cases/loading.mjs';
 import {parityCases} from './cases/parity.mjs';
@@ -480,5 +481,6 @@ export const cases = [
   ...updateCases,
   ...touchCases,
   ...loadingCases,
+  ...boardCases,
   ...parityCases,
 ];
