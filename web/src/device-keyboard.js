@@ -26,11 +26,31 @@ export function attachDeviceKeyboard(/** @type {Terminal} */ term) {
     keyDown = true;
     typedSinceKey = false;
   }, true);
+  // Firefox sends a character beyond the BMP (an emoji) as one keydown and then a keypress and
+  // an input event for each of its two UTF-16 units. Each half would reach the game on its own
+  // (as a replacement character), and the second input, no longer after a key, once more: the
+  // pair is typed here as the one character, and neither half's events go further.
+  let highSurrogate = '';
+  term.element?.addEventListener('keypress', (event) => {
+    if (event.target !== textarea) return;
+    const unit = String.fromCharCode(event.charCode);
+    if (/[\uD800-\uDBFF]/.test(unit)) {
+      highSurrogate = unit;
+      event.stopPropagation();
+    } else if (/[\uDC00-\uDFFF]/.test(unit) && highSurrogate) {
+      event.stopPropagation();
+      term.input(highSurrogate + unit, true);
+      highSurrogate = '';
+    } else {
+      highSurrogate = '';
+    }
+  }, true);
   textarea.addEventListener('keyup', () => { keyDown = false; }, true);
   textarea.addEventListener('compositionstart', () => { composing = true; });
   textarea.addEventListener('compositionend', () => { composing = false; });
   textarea.addEventListener('input', (/** @type {Event} */ plain) => {
     const event = /** @type {InputEvent} */ (plain);
+    if (/^[\uD800-\uDFFF]$/.test(event.data || '')) return;  // half of a pair: typed above
     const typedByKey = keyDown && typedSinceKey;
     keyDown = false;
     if (typedByKey || composing || event.isComposing) return;

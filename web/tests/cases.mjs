@@ -6,6 +6,7 @@ import {keyboardCases} from './cases/keyboard.mjs';
 import {loadingCases} from './cases/loading.mjs';
 import {parityCases} from './cases/parity.mjs';
 import {readerCases} from './cases/reader.mjs';
+import {surrogateCases} from './cases/surrogates.mjs';
 import {touchCases} from './cases/touch.mjs';
 import {updateCases} from './cases/updates.mjs';
 import {check, kTimeout} from './harness.mjs';
@@ -482,5 +483,6 @@ export const cases = [
   ...touchCases,
   ...loadingCases,
   ...boardCases,
+  ...surrogateCases,
   ...parityCases,
 ];

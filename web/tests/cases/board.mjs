@@ -1,7 +1,8 @@
-// How the board is drawn, read from screenshots as a player sees it: the box-drawing characters
-// join up into unbroken lines at the sizes the page takes on a desktop and on a phone.
+// How the page is drawn: the box-drawing characters join up into unbroken lines at the sizes
+// the page takes on a desktop and on a phone (read from screenshots as a player sees them), and
+// the rules' panel is drawn in the page's dark scheme with a focus line of the page's own.
 import {decodePng} from '../png.mjs';
-import {check} from '../harness.mjs';
+import {check, kTimeout} from '../harness.mjs';
 
 // The menu's frame: its left and right lines run down columns 0 and 79 from row 1 to row 20.
 const kFrameColumns = [0, 79];
@@ -21,9 +22,10 @@ function across(png, x, y) {
 // For each of the frame's vertical lines: the darkest device pixel down the line, as a share of
 // the light in the middle of its first row, and where it is.
 export async function frameLines(t) {
-  await t.page.evaluate(() => new Promise((resolve) => {
+  // The fonts loaded, and the last write drawn.
+  await t.page.evaluate(() => document.fonts.ready.then(() => new Promise((resolve) => {
     requestAnimationFrame(() => requestAnimationFrame(resolve));
-  }));
+  })));
   const {screen, ratio} = await t.page.evaluate(() => ({
     screen: document.querySelector('.xterm-screen').getBoundingClientRect().toJSON(),
     ratio: devicePixelRatio,
@@ -51,7 +53,12 @@ export async function frameLines(t) {
   });
 }
 
-async function expectJoinedLines(t, where) {
+async function expectJoinedLines(t, where, scale) {
+  if (scale) {
+    // The page loaded again at that scale, as a browser on such a screen loads it.
+    await t.page.setViewport({...t.page.viewport(), deviceScaleFactor: scale});
+    await t.goto();
+  }
   await t.passIntroduction();
   for (const line of await frameLines(t)) {
     check(line.light > 0, `${where}: no line down column ${line.column}`);
@@ -65,9 +72,8 @@ export const boardCases = [
   {
     name: 'box_lines_join_desktop',
     page: 'shipped',
-    about: 'in a desktop window the menu frame\'s vertical lines run unbroken from row to row',
-    run: (t) => expectJoinedLines(t, 'a 960 x 600 window'),
-    width: 960, height: 600,
+    about: 'in a desktop window on a screen of twice the pixels the menu frame\'s vertical lines run unbroken',
+    run: (t) => expectJoinedLines(t, 'a 1280 x 800 window at 2 device pixels a pixel', 2),
   },
   {
     name: 'box_lines_join_phone',
@@ -75,5 +81,24 @@ export const boardCases = [
     device: 'iPhone 13 landscape',
     about: 'on a phone in landscape the menu frame\'s vertical lines run unbroken from row to row',
     run: (t) => expectJoinedLines(t, 'an iPhone 13 in landscape'),
+  },
+  {
+    name: 'rules_panel_dark',
+    page: 'shipped',
+    about: 'the rules\' panel asks for dark scroll bars and controls and marks its focus with the page\'s own line',
+    run: async (t) => {
+      await t.expectText(2, 25, 'Welcome to Quenthar');
+      await t.type('{F1}');
+      check(await t.waitUntil(() => document.getElementById('rules')?.open &&
+                                    document.getElementById('rules').contains(document.activeElement), kTimeout),
+            'F1 does not show the rules with the focus in them');
+      const drawn = await t.page.evaluate(() => {
+        const focused = getComputedStyle(document.activeElement);
+        return {scheme: getComputedStyle(document.getElementById('rules')).colorScheme,
+                outline: `${focused.outlineStyle} ${focused.outlineColor} ${focused.outlineWidth}`};
+      });
+      check(drawn.scheme === 'dark', `the panel's colour scheme is "${drawn.scheme}"`);
+      check(drawn.outline === 'solid rgb(255, 255, 0) 2px', `the focused part of the panel has the outline ${drawn.outline}`);
+    },
   },
 ];
