@@ -31,7 +31,7 @@ import {Session} from '../web/tests/harness.mjs';
 import {startServer} from '../web/tools/serve.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const page = path.join(root, 'build/web');
+const page = process.env.QUENTHAR_PAGE_DIR || path.join(root, 'build/web');  // as the browser tests take it
 const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
   return at > 0 ? process.argv[at + 1] : fallback;

@@ -16,22 +16,29 @@ export const kTheme = {
   brightMagenta: '#ff00ff', brightCyan: '#00ffff', brightWhite: '#ffffff',
 };
 
-// Opens the terminal in `board` at the font size that fits the board's space, and keeps it
-// fitted: on each change of that space, and once after the fonts have loaded. Called after the
-// page has painted, so reading the space forces no layout; refitting never reads the terminal.
-export function openBoard(/** @type {HTMLElement} */ board) {
+// The terminal for `board`, at the font size that fits the board's space; not yet open. Called
+// after the page has painted, so reading the space forces no layout.
+export function createBoard(/** @type {HTMLElement} */ board) {
   const space = board.getBoundingClientRect();
-  const term = new Terminal({
+  return new Terminal({
     rows: kRows, cols: kCols, fontFamily: kFont, fontSize: boardFontFor(space.width, space.height),
-    lineHeight: 1, letterSpacing: 0, theme: kTheme, screenReaderMode: true, scrollback: 0,
+    lineHeight: 1, letterSpacing: 0, theme: kTheme, screenReaderMode: false, scrollback: 0,
     cursorBlink: false, drawBoldTextInBrightColors: true, customGlyphs: true,
   });
+}
+
+// Opens `term` in `board` and keeps it fitted: on each change of the board's space, and once
+// after the fonts have loaded; refitting never reads the terminal. Its screen-reader mode comes
+// in a task of its own (screenReaderMode): each of the three is long.
+export function openBoard(/** @type {Terminal} */ term, /** @type {HTMLElement} */ board) {
+  const space = board.getBoundingClientRect();
   let room = {width: space.width, height: space.height};
   const refit = () => {
     const size = boardFontFor(room.width, room.height);
     if (size !== term.options.fontSize) term.options.fontSize = size;
   };
   term.open(board);
+  refit();  // should the space have changed since the terminal was made
   new ResizeObserver((entries) => {
     const {width, height} = entries[entries.length - 1].contentRect;
     if (width === room.width && height === room.height) return;
@@ -42,7 +49,12 @@ export function openBoard(/** @type {HTMLElement} */ board) {
     forgetCells();
     refit();
   });
-  return term;
+}
+
+// Turns on the terminal's screen-reader mode, which the page keeps on (reader.js): the keyboard
+// as screen readers need it.
+export function screenReaderMode(/** @type {Terminal} */ term) {
+  term.options.screenReaderMode = true;
 }
 
 // The terminal's screen element, which the page's layers (blink covers, the reader's rows) lie

@@ -35,6 +35,8 @@ export function forgetCells() {
 // The advance of "W" and the font's ascent plus descent at `size` px from a canvas, as
 // xterm.js measures its cell; undefined where the canvas lacks those metrics.
 function canvasCell(/** @type {number} */ size) {
+  // An OffscreenCanvas, as xterm.js measures with: the same metrics, and the first such
+  // canvas, which costs most, made here rather than while the terminal opens.
   if (context === undefined) {
     context = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(1, 1).getContext('2d')
                                                       : document.createElement('canvas').getContext('2d');

@@ -7,7 +7,7 @@ import {compiledProgram} from './program-file.js';  // first: the WebAssembly's 
 import '@xterm/xterm/css/xterm.css';
 import './page.css';
 import {attachBlinkCovers} from './blink.js';
-import {openBoard} from './board.js';
+import {createBoard, openBoard, screenReaderMode} from './board.js';
 import {attachDeviceKeyboard} from './device-keyboard.js';
 import {attachKeyboard} from './focus.js';
 import {GameState} from './game-state.js';
@@ -45,7 +45,9 @@ function startPage() {
   /** @type {{start: () => void}} */
   let program;
   inTasks([
-    () => { term = openBoard(board); },
+    () => { term = createBoard(board); },
+    () => openBoard(term, board),
+    () => screenReaderMode(term),
     () => {
       const {focusGame} = attachKeyboard(term, gameState);
       attachRules({focusGame, gameState});
