@@ -44,6 +44,9 @@ function startPage() {
   let term;
   /** @type {{start: () => void}} */
   let program;
+  // The terminal stays out of sight until the key pad has taken its room: it would move on
+  // screen meanwhile (the stand-in text covers its place).
+  board.classList.add('board-opening');
   inTasks([
     () => { term = createBoard(board); },
     () => openBoard(term, board),
@@ -76,6 +79,7 @@ function startPage() {
     () => {
       attachKeypad(term);
       attachDeviceKeyboard(term);
+      board.classList.remove('board-opening');
     },
     () => program.start(),
   ]);
