@@ -5,23 +5,6 @@ import {compiledProgram} from './program-file.js';
 
 /** @typedef {import('@xterm/xterm').Terminal} Terminal */
 
-// The terminal parses what it is given for a few milliseconds a task, but each write whole: the
-// program's output goes to it in pieces, so that a screen's first drawing on a slow phone is
-// parsed in several short tasks rather than one long one.
-const kWriteChunk = 256;
-
-// Writes `bytes` to `term` in pieces of about kWriteChunk bytes, each ending between two
-// characters (the tests read the writes as text).
-function writeInPieces(/** @type {Terminal} */ term, /** @type {Uint8Array} */ bytes) {
-  let start = 0;
-  while (start < bytes.length) {
-    let end = Math.min(start + kWriteChunk, bytes.length);
-    while (end < bytes.length && end > start + 1 && (bytes[end] & 0xc0) === 0x80) --end;
-    term.write(bytes.subarray(start, end));
-    start = end;
-  }
-}
-
 /**
  * `value`, one task later.
  * @template T
@@ -74,7 +57,7 @@ export function createProgram({term, board, gameState, onStart}) {
     // The program's Module is this object: its input queue exists as soon as it is created.
     /** @type {QuentharProgram} */
     const program = {
-      quentharWrite: (bytes) => writeInPieces(term, bytes),
+      quentharWrite: (bytes) => term.write(bytes),
       // The program's instantiation and its run up to its first wait each in a task of their own.
       instantiateWasm: (imports, done) => {
         compiledProgram.then(nextTask).then((module) => WebAssembly.instantiate(module, imports))
