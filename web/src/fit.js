@@ -98,6 +98,19 @@ export function fontSizeFor(/** @type {number} */ width, /** @type {number} */ h
   return size;
 }
 
+// About the largest whole font size at which the board fits `width` x `height` CSS px, from the
+// font's cell at 100 px alone (one measurement for any number of spaces): for weighing many
+// layouts against each other, as the key pad does (keypad-layout.js).
+export function roughFontSizeFor(/** @type {number} */ width, /** @type {number} */ height) {
+  const cell = cellAt(100);
+  const ratio = window.devicePixelRatio || 1;
+  const fits = (/** @type {number} */ size) => (kCols * cell.width * size) / 100 <= width &&
+      (kRows * Math.ceil((cell.height * size * ratio) / 100)) / ratio <= height;
+  let size = Math.floor(Math.min((100 * width) / (kCols * cell.width), (100 * height) / (kRows * cell.height)));
+  while (size > 1 && !fits(size)) --size;
+  return Math.max(size, 0);
+}
+
 // The board's font size in a space of `width` x `height` CSS px: the size that fits, but never
 // below a few pixels.
 export function boardFontFor(/** @type {number} */ width, /** @type {number} */ height) {

@@ -1,7 +1,7 @@
 // The key pad's layout: the keys it has and, of every way to lay them out beside or below the
 // board, the best for a screen. keypad.js lays the pad out with it, and stand-in.js gives the
 // pad its room before the first paint (reserveRoom), so that nothing moves when the pad comes.
-import {fontSizeFor, kFooterHeight} from './fit.js';
+import {kFooterHeight, roughFontSizeFor} from './fit.js';
 
 /**
  * A key of the pad: its label, the name assistive technology says where the label is a
@@ -34,9 +34,10 @@ const kKeyStep = 2;
 export const kGap = 4;  // between keys, and around the pad
 const kReadableFont = 12;  // the board's smallest comfortable text, in CSS px
 const kHintHeight = 24;  // the line suggesting landscape (keypad.css)
-// The largest whole font size at which 80 x 25 cells fit, as the board will take it (fit.js).
+// About the largest whole font size at which 80 x 25 cells fit (fit.js): enough to weigh the
+// layouts, with one measurement of the font however many there are.
 function fontFor(/** @type {number} */ width, /** @type {number} */ height) {
-  return width > 0 && height > 0 ? fontSizeFor(width, height) : 0;
+  return width > 0 && height > 0 ? roughFontSizeFor(width, height) : 0;
 }
 
 // Every arrangement of `count` keys beside (right) or below (bottom) the board, at every key
