@@ -16,7 +16,13 @@ async function standInAndBoard(t, size) {
   try {
     const page = await context.newPage();
     t.watch(page);
-    await page.setViewport(size);
+    if (size.device) {
+      // Loaded only here: listing the cases needs no browser.
+      const {KnownDevices} = await import('puppeteer-core');
+      await page.emulate(KnownDevices[size.device]);
+    } else {
+      await page.setViewport(size);
+    }
     await page.setRequestInterception(true);
     let release;
     const held = new Promise((resolve) => { release = resolve; });
@@ -51,18 +57,18 @@ async function standInAndBoard(t, size) {
 }
 
 // Window sizes where an estimate of the board's font from the window alone is off: by a
-// pixel of row height, or by a whole font size.
-const kStandInSizes = [{width: 1280, height: 800}, {width: 1280, height: 772}];
+// pixel of row height, or by a whole font size; and a phone, whose key pad takes its room.
+const kStandInSizes = [{width: 1280, height: 800}, {width: 1280, height: 772}, {device: 'iPhone 13 landscape'}];
 
 export const loadingCases = [
   {
     name: 'loading_text_sized_as_board',
     page: 'shipped',
-    about: 'the stand-in text is painted at the board\'s own font size, row height and place: nothing jumps when the game draws',
+    about: 'the stand-in text is painted at the board\'s own font size, row height and place, on a desktop and on a phone: nothing jumps when the game draws',
     run: async (t) => {
       for (const size of kStandInSizes) {
         const {standIn, board} = await standInAndBoard(t, size);
-        const where = `${size.width} x ${size.height}`;
+        const where = size.device || `${size.width} x ${size.height}`;
         check(standIn.beforeModule, `${where}: the page's module ran before the stand-in was measured`);
         const close = (a, b) => Math.abs(a - b) < 0.5;
         check(standIn.font === board.font && close(standIn.row, board.row) &&
