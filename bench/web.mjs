@@ -14,10 +14,13 @@
 //   - Lighthouse (bench/package.json, installed here on first use: the tests never need it) on
 //     its mobile and desktop settings against the project's server, compressing as it does:
 //     the categories' scores, FCP, LCP, total blocking time, speed index, and the main thread's
-//     start-up work by script and by kind. Its mobile settings emulate a touch screen, so the
-//     key pad shows there: the mobile row is also the phone's.
-// Medians of several runs; Lighthouse's best of three. A measurement, not a test: it asserts
-// nothing. --only picks parts (bytes, frame, keys, taps, slow4g, lighthouse).
+//     start-up work by script and by kind; and for each run, from that run, the requests and
+//     bytes on the wire, total blocking time, LCP and the page's own longest task, with the
+//     machine's benchmarkIndex and load average. Its mobile settings emulate a touch screen,
+//     so the key pad shows there: the mobile row is also the phone's.
+// Medians of several runs; Lighthouse's best of three and the median. A measurement, not a
+// test: it asserts nothing. --only picks parts (bytes, frame, keys, taps, slow4g, lighthouse);
+// QUENTHAR_PAGE_DIR measures another build directory than build/web.
 //
 //   node bench/web.mjs [--runs N] [--lighthouse-runs N] [--only PART,...]
 import {execFileSync} from 'node:child_process';
