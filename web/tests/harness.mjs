@@ -60,6 +60,33 @@ export class Session {
     return session;
   }
 
+  // The same in Firefox ESR (QUENTHAR_FIREFOX, or Debian's firefox-esr) through puppeteer's
+  // WebDriver BiDi, for the smoke run in other engines (web/tests/engines.mjs).
+  static async openFirefox({page = 'test', query = '', width = 1280, height = 800} = {}) {
+    const session = new Session();
+    session.server = await startServer(kPages[page] || page, 0);
+    session.origin = `http://127.0.0.1:${session.server.address().port}`;
+    try {
+      // A profile of the session's: one puppeteer makes itself outlives a quick exit.
+      session.profile = await mkdtemp(path.join(tmpdir(), 'quenthar-firefox-'));
+      const {default: puppeteer} = await import('puppeteer-core');
+      session.browser = await puppeteer.launch({
+        browser: 'firefox', executablePath: process.env.QUENTHAR_FIREFOX || '/usr/bin/firefox-esr',
+        headless: true, userDataDir: session.profile,
+      });
+      session.page = (await session.browser.pages())[0] || await session.browser.newPage();
+      session.problems = [];
+      session.messages = [];
+      session.watch(session.page);
+      await session.page.setViewport({width, height});
+      await session.goto(query);
+    } catch (error) {
+      await session.close();
+      throw error;
+    }
+    return session;
+  }
+
   watch(page) {
     page.on('console', (message) => {
       this.messages.push(message.text());
