@@ -159,7 +159,8 @@ async function findFile(root, address) {
     return {real, stat: await fs.stat(real)};
   };
   try {
-    let {real, stat} = await within(path.join(root, decodeURIComponent(new URL(address, 'http://localhost').pathname)));
+    const pathname = decodeURIComponent(new URL(address, 'http://localhost').pathname);
+    let {real, stat} = await within(path.join(root, pathname));
     if (stat.isDirectory()) ({real, stat} = await within(path.join(real, 'index.html')));
     return stat.isFile() ? {file: real, stat} : null;
   } catch {

@@ -163,10 +163,25 @@ async function waitingWorker(t) {
 // The name of the cache of a version of the copy of the game at `scope`.
 const cacheName = (t, version, scope = '/') => `quenthar ${t.origin}${scope} ${version}`;
 
-async function expectCaches(t, versions) {
-  check(await t.waitUntil(async (name) => JSON.stringify(await caches.keys()) === JSON.stringify([name]),
-                          kTimeout, cacheName(t, versions.B)),
-        `the caches are not build B's alone: ${await t.page.evaluate(() => caches.keys())}`);
+// Of the game's caches, build B's is left, and `others` (not this copy's).
+async function expectCaches(t, versions, others = []) {
+  const expected = JSON.stringify([cacheName(t, versions.B), ...others].sort());
+  check(await t.waitUntil(async (names) => JSON.stringify((await caches.keys()).sort()) === names,
+                          kTimeout, expected),
+        `the caches are not build B's and ${others.join(', ') || 'no other'}: ` +
+        `${await t.page.evaluate(() => caches.keys())}`);
+}
+
+// Caches as builds named them before the names had the scope: one of this copy's (it goes
+// with the older versions) and one of a copy at /other/ (it stays).
+const kNamedBefore = {ours: 'quenthar-00000000000000aa', other: 'quenthar-00000000000000bb'};
+async function cachesNamedBefore(t) {
+  await t.page.evaluate(async ({ours, other}) => {
+    const put = async (name, address) => (await caches.open(name)).put(address, new Response('before'));
+    await put(ours, 'index.html');
+    await put(ours, './');
+    await put(other, 'other/index.html');
+  }, kNamedBefore);
 }
 
 // The worker's state, for a failure's message.
@@ -286,7 +301,8 @@ const halfUploadCase = (() => {
   return {
     name: 'update_half_upload',
     about: 'an upload half done is not installed and the page goes on with build A; once the ' +
-           'upload is whole, the next visit installs build B',
+           'upload is whole, the next visit installs build B, whose activation drops this ' +
+           'copy\'s older caches only',
     page: async () => {
       builds = await makeBuilds();
       builds.half = path.join(builds.root, 'half');
@@ -312,6 +328,7 @@ const halfUploadCase = (() => {
       check(await t.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting === null),
             'a worker of the half-uploaded build waits');
       // The upload is whole: the next visit installs B, and the page runs it.
+      await cachesNamedBefore(t);
       served.directory = builds.b;
       await t.page.reload({waitUntil: 'load'});
       await takeOffer(t);
@@ -319,7 +336,7 @@ const halfUploadCase = (() => {
       await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
       await t.expectText(20, 25, 'Press any key to continue...');
       await expectPages(recorded, 'B');
-      await expectCaches(t, builds.versions);
+      await expectCaches(t, builds.versions, [kNamedBefore.other]);
     },
   };
 })();
