@@ -32,6 +32,29 @@ async function typeDuringPopup(t, answer, popup, keys) {
   await t.type(keys);
 }
 
+// The page answers a key within a second of a paste: a deadline for a condition, not a
+// measured time.
+const kAnswerMs = 1000;
+
+// Whether `work` is done before `ms` have passed.
+async function within(ms, work) {
+  let timer;
+  const late = new Promise((resolve) => { timer = setTimeout(() => resolve(false), ms); });
+  try {
+    return await Promise.race([work().then(() => true), late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// The page says that a paste was more than the game takes at once.
+async function expectPasteCut(t) {
+  check(await t.waitUntil(() => {
+    const notice = document.querySelector('.input-cut');
+    return notice instanceof HTMLElement && !notice.hidden && notice.textContent.includes('only its first 4 KB');
+  }, kTimeout), 'the page does not say that the paste was cut');
+}
+
 const typedAheadCases = [
   {
     what: 'the Arrival Report',
@@ -374,22 +397,41 @@ const pageCases = [
     },
   },
   {
-    name: 'paste_100000_characters',
-    about: 'a paste of 100,000 digits at the destination prompt takes two and stays responsive',
-    query: 'popup-ms=1000',
+    name: 'paste_1mb_at_prompt',
+    about: 'a megabyte of digits pasted at the destination prompt: the game takes two, as in the ' +
+           'terminal, the page says the paste was cut, and it answers a key within a second',
     run: async (t) => {
       await atMenu(t);
       await t.type('T');
       await t.expectText(17, 20, 'Select target star system by number: ');
-      await t.page.evaluate(() => window.quentharTerminal.paste('9'.repeat(100000) + '\r'));
-      await t.expectText(kPopupRow, kPopupCol, 'Invalid selection');
-      await atMenu(t);
-      await t.page.evaluate(() => window.quentharTerminal.paste('x'.repeat(100000)));
-      await atMenu(t);
-      await t.type('T');
-      await t.expectText(17, 20, 'Select target star system by number: ');
-      await t.type('2{Enter}');
+      check(await within(kAnswerMs, async () => {
+        await t.page.evaluate(() => window.quentharTerminal.paste('9'.repeat(1 << 20)));
+        await t.settled();
+        await t.type('{Backspace}');
+        await t.expectText(17, 57, '9 ');
+      }), `the page did not answer Backspace within ${kAnswerMs} ms of the paste:${await t.dump()}`);
+      await expectPasteCut(t);
+      await t.type('{Backspace}2{Enter}');
       await t.expectText(0, 26, 'Arrival Report - Alpha Centauri');
+    },
+  },
+  {
+    name: 'paste_1mb_at_menu',
+    about: 'a megabyte of letters pasted at the menu: "Invalid command" as in the terminal, the ' +
+           'page says the paste was cut, and it answers a key within a second',
+    run: async (t) => {
+      await atMenu(t);
+      check(await within(kAnswerMs, async () => {
+        await t.page.evaluate(() => window.quentharTerminal.paste('x'.repeat(1 << 20)));
+        await t.settled();
+        await t.type('m');
+        await t.expectText(20, 27, 'Press any key');
+      }), `the page did not answer M within ${kAnswerMs} ms of the paste:${await t.dump()}`);
+      check((await t.output()).includes('Invalid command'), 'the paste\'s first letter was not read as a command');
+      await expectPasteCut(t);
+      await t.type(' ');
+      await atMenu(t);
+      await expectStatus(t, '2,000,000', 0);
     },
   },
   {
