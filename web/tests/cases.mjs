@@ -32,19 +32,30 @@ async function typeDuringPopup(t, answer, popup, keys) {
   await t.type(keys);
 }
 
-// The page answers a key within a second of a paste: a deadline for a condition, not a
-// measured time.
-const kAnswerMs = 1000;
+// Pastes `text` on the board and returns how many bytes reached the program's input queue. A
+// queue that takes a megabyte holds the page for seconds while the game reads it: the page
+// must hand it no more than a terminal's input buffer holds (4096 bytes).
+async function pasteIntoGame(t, text) {
+  return t.page.evaluate((pasted) => {
+    const queue = window.quentharTestProgram.quentharInput;
+    const push = queue.push;
+    let bytes = 0;
+    queue.push = (data) => {
+      bytes += data.length;
+      push(data);
+    };
+    try {
+      window.quentharTerminal.paste(pasted);
+    } finally {
+      queue.push = push;
+    }
+    return bytes;
+  }, text);
+}
 
-// Whether `work` is done before `ms` have passed.
-async function within(ms, work) {
-  let timer;
-  const late = new Promise((resolve) => { timer = setTimeout(() => resolve(false), ms); });
-  try {
-    return await Promise.race([work().then(() => true), late]);
-  } finally {
-    clearTimeout(timer);
-  }
+async function expectPasteBounded(t, text) {
+  const bytes = await pasteIntoGame(t, text);
+  check(bytes > 0 && bytes <= 4096, `a paste of ${text.length} characters put ${bytes} bytes in the game's queue`);
 }
 
 // The page says that a paste was more than the game takes at once.
@@ -398,18 +409,16 @@ const pageCases = [
   },
   {
     name: 'paste_1mb_at_prompt',
-    about: 'a megabyte of digits pasted at the destination prompt: the game takes two, as in the ' +
-           'terminal, the page says the paste was cut, and it answers a key within a second',
+    about: 'a megabyte of digits pasted at the destination prompt: the game is handed 4 KB of it and ' +
+           'takes two, as in the terminal, the page says the paste was cut, and the next keys work',
     run: async (t) => {
       await atMenu(t);
       await t.type('T');
       await t.expectText(17, 20, 'Select target star system by number: ');
-      check(await within(kAnswerMs, async () => {
-        await t.page.evaluate(() => window.quentharTerminal.paste('9'.repeat(1 << 20)));
-        await t.settled();
-        await t.type('{Backspace}');
-        await t.expectText(17, 57, '9 ');
-      }), `the page did not answer Backspace within ${kAnswerMs} ms of the paste:${await t.dump()}`);
+      await expectPasteBounded(t, '9'.repeat(1 << 20));
+      check(await t.settled(), 'the game is still reading the paste');
+      await t.type('{Backspace}');
+      await t.expectText(17, 57, '9 ');
       await expectPasteCut(t);
       await t.type('{Backspace}2{Enter}');
       await t.expectText(0, 26, 'Arrival Report - Alpha Centauri');
@@ -417,16 +426,14 @@ const pageCases = [
   },
   {
     name: 'paste_1mb_at_menu',
-    about: 'a megabyte of letters pasted at the menu: "Invalid command" as in the terminal, the ' +
-           'page says the paste was cut, and it answers a key within a second',
+    about: 'a megabyte of letters pasted at the menu: the game is handed 4 KB of it, "Invalid command" ' +
+           'as in the terminal, the page says the paste was cut, and the next key works',
     run: async (t) => {
       await atMenu(t);
-      check(await within(kAnswerMs, async () => {
-        await t.page.evaluate(() => window.quentharTerminal.paste('x'.repeat(1 << 20)));
-        await t.settled();
-        await t.type('m');
-        await t.expectText(20, 27, 'Press any key');
-      }), `the page did not answer M within ${kAnswerMs} ms of the paste:${await t.dump()}`);
+      await expectPasteBounded(t, 'x'.repeat(1 << 20));
+      check(await t.settled(), 'the game is still reading the paste');
+      await t.type('m');
+      await t.expectText(20, 27, 'Press any key');
       check((await t.output()).includes('Invalid command'), 'the paste\'s first letter was not read as a command');
       await expectPasteCut(t);
       await t.type(' ');
