@@ -2,7 +2,8 @@
 # The browser tests where chromium finds no usable sandbox (a container or chroot that refuses
 # user namespaces), played by a stand-in chromium that says what chromium says there: the check
 # the test command runs first (web/tests/check-browser.mjs) stops at once with one line that
-# says why and names QUENTHAR_CHROMIUM_NO_SANDBOX=1 with what it costs, and so does a browser
+# says why and names the choices, chromium-sandbox or QUENTHAR_CHROMIUM_NO_SANDBOX=1 with what
+# it costs, and so does a browser
 # case; the sandbox is left out only as root or when that choice is made. The user is a stand-in
 # too (fixtures/uid.cjs), so that both sides are checked whoever runs the test.
 #   chromium_sandbox_test.sh REPOSITORY
@@ -33,9 +34,11 @@ as_user() {
     fi
 }
 
-# The one line: why, the choice, and what it means where chromium opens untrusted pages.
+# The one line: why, the choices (Debian's helper that keeps the sandbox, or none), and what
+# going without it means where chromium opens untrusted pages.
 said_once() {
     [[ $(wc -l <"$1") -eq 1 ]] && grep -q "no usable sandbox" "$1" &&
+        grep -q "apt-get install chromium-sandbox" "$1" &&
         grep -q "QUENTHAR_CHROMIUM_NO_SANDBOX=1" "$1" && grep -q "untrusted pages" "$1"
 }
 

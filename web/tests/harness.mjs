@@ -24,12 +24,14 @@ const kChromiumFlags = [
 ];
 
 // What a chromium that finds no usable sandbox (user namespaces refused, as in many containers
-// and chroots) stops the browser tests with: one line, and the choice, with its cost.
+// and chroots) stops the browser tests with: one line, why, and the two choices with their cost.
 export const kNoSandbox = 'Browser tests stopped: chromium has no usable sandbox here (user ' +
-  'namespaces are refused, as in many containers and chroots). QUENTHAR_CHROMIUM_NO_SANDBOX=1 ' +
-  'in the environment runs them without it: fine for these tests, which open only this ' +
-  'project\'s own pages, but a chromium without its sandbox gives any page that breaks into it ' +
-  'this user\'s rights, so never set it on a machine where chromium opens untrusted pages.';
+  'namespaces are refused, as in many containers and chroots). To keep the sandbox, install ' +
+  'Debian\'s setuid helper for it (as root: apt-get install chromium-sandbox). Or set ' +
+  'QUENTHAR_CHROMIUM_NO_SANDBOX=1 to run the tests without it: fine for these tests, which open ' +
+  'only this project\'s own pages, but a chromium without its sandbox gives any page that ' +
+  'breaks into it this user\'s rights, so never set it on a machine where chromium opens ' +
+  'untrusted pages.';
 
 export class Failure extends Error {}
 
