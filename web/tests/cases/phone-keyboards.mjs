@@ -6,7 +6,6 @@
 // step. The reports: xterm.js issues #3600, #4173, #4447 and #5438.
 import {check, kTimeout} from '../harness.mjs';
 import {recordInput} from './keyboard.mjs';
-import {tap} from './touch.mjs';
 
 // A 412 x 915 phone in portrait, as chromium emulates one: touch, a coarse pointer, Android's
 // user agent.
@@ -410,11 +409,38 @@ const kPatterns = [
 // Every byte the game's input queue has received since the page loaded, as text.
 const received = (t) => t.page.evaluate(() => String.fromCharCode(...window.quentharInputBytes));
 
-// Waits until the game has received `meant` (or more), then checks that it is exactly that.
-async function expectReceived(t, meant, what) {
-  await t.waitUntil((n) => window.quentharInputBytes.length >= n, kTimeout, meant.length);
-  const got = await received(t);
+// In the page: {got} once the game has received exactly `meant`, waits for a key with none
+// queued and shows `places` ([row, column, text]); false until then. Anything received that
+// `meant` does not start with ends the wait at once.
+function stepDone(meant, places) {
+  const got = String.fromCharCode(...window.quentharInputBytes);
+  if (!meant.startsWith(got)) return {got};
+  if (got !== meant || !window.quentharTestProgram.quentharInput.awaiting()) return false;
+  const buffer = window.quentharTerminal.buffer.active;
+  const shows = ([row, col, text]) =>
+    buffer.getLine(buffer.viewportY + row)?.translateToString(false).substr(col, text.length) === text;
+  return places.every(shows) && {got};
+}
+
+// Fails the case unless the game comes to have received exactly `meant` and to show `places`.
+async function expectStep(t, meant, places, what) {
+  const done = await t.page.waitForFunction(stepDone, {polling: 5, timeout: kTimeout}, meant, places)
+      .then((handle) => handle.jsonValue(), () => null);
+  const got = done ? done.got : await received(t);
   check(got === meant, `${what}: the game received ${show(got)}, not ${show(meant)}`);
+  check(done, `${what}: the game did not come to wait for a key showing ${JSON.stringify(places)}:${await t.dump()}`);
+}
+
+// A tap on the pad's key of that name (its label, or its accessible name for a symbol).
+async function tapPad(t, name) {
+  const middle = await t.page.evaluate((wanted) => {
+    const key = [...document.querySelectorAll('#keypad button')]
+                    .find((button) => (button.getAttribute('aria-label') || button.textContent) === wanted);
+    const box = key?.getBoundingClientRect();
+    return box && box.width > 0 ? {x: box.x + box.width / 2, y: box.y + box.height / 2} : null;
+  }, name);
+  check(middle, `the pad's key "${name}" is not shown`);
+  await t.page.touchscreen.tap(middle.x, middle.y);
 }
 
 // Which steps the player types on the device keyboard (the others on the pad).
@@ -426,14 +452,18 @@ const kMixes = {
 
 const padName = (key) => ({' ': 'Space', [kEnter]: 'Enter', [kBackspace]: 'Backspace'})[key] || key.toUpperCase();
 
+// A new game on the emulated phone, with every byte the game receives recorded.
+async function newGame(t, query) {
+  await t.goto(query);
+  await expectStep(t, '', [], 'the start');
+}
+
 // Plays kSteps from a new game with `pattern`, the keys typed on the device keyboard or the
 // pad as `mix` says; after each step checks the bytes received, and the screen where nothing
 // typed is still composing.
 async function play(t, cdp, pattern, mixName) {
   const mix = kMixes[mixName];
-  await t.goto(kQuery);
-  await t.expectText(20, 25, 'Press any key to continue...');
-  check(await t.settled(), 'the game did not start');
+  await newGame(t, kQuery);
   const kb = new Keyboard(t, cdp);
   const typedUpTo = [];
   kSteps.reduce((typed, step, i) => (typedUpTo[i] = typed + step.key), '');
@@ -443,41 +473,100 @@ async function play(t, cdp, pattern, mixName) {
     let end = i + 1;
     while (end < kSteps.length && pattern.together?.(kSteps[end - 1].key, kSteps[end].key)) ++end;
     const keys = kSteps.slice(i, end).map((step) => step.key);
-    const what = `${pattern.name}, ${mixName}, step ${i + 1} (${show(keys.join(''))})`;
     const keyboard = mix(i, keys[0]);
     if (keyboard !== onKeyboard) {
       if (onKeyboard) meant += kb.leave();
-      await tap(t, 'Keyboard');
+      await tapPad(t, 'Keyboard');
       onKeyboard = keyboard;
     }
     if (keyboard) {
       meant += await pattern.type(kb, keys);
     } else {
-      for (const key of keys) await tap(t, padName(key));
+      for (const key of keys) await tapPad(t, padName(key));
       meant += keys.join('');
     }
-    await expectReceived(t, meant, what);
     // The screen of the last step the game has all of.
     const done = typedUpTo.lastIndexOf(meant, end - 1);
-    if (done >= 0) for (const place of kSteps[done].screen) await t.expectText(...place);
-    check(await t.settled(), `${what}: the game did not come to wait for a key`);
-    await expectReceived(t, meant, `${what}, once settled`);
+    await expectStep(t, meant, done >= 0 ? kSteps[done].screen : [],
+                     `${pattern.name}, ${mixName}, step ${i + 1} (${show(keys.join(''))})`);
     i = end;
   }
   check(meant === typedUpTo.at(-1), `${pattern.name}, ${mixName}: ${show(meant)} is still composing`);
   // Whatever the page had still to send on a timer has gone by two timer turns.
   await t.page.evaluate(() => new Promise((resolve) => setTimeout(() => setTimeout(resolve))));
-  await expectReceived(t, meant, `${pattern.name}, ${mixName}, at the end`);
+  await expectStep(t, meant, [], `${pattern.name}, ${mixName}, at the end`);
 }
 
-export const phoneKeyboardCases = kPatterns.map((pattern) => ({
-  name: `phone_keyboard_${pattern.name}`,
-  about: `${pattern.about} (after xterm.js ${pattern.report}), alone and mixed with the pad: each byte the game gets is the one meant`,
-  run: async (t) => {
-    await t.page.emulate(kPhone);
-    await t.page.evaluateOnNewDocument(recordInput);
-    t.page.on('dialog', (dialog) => dialog.accept());  // leaving a game asks first
-    const cdp = await t.page.createCDPSession();
-    for (const mix of pattern.mixes || ['alone', 'alternating']) await play(t, cdp, pattern, mix);
+// Edits a keyboard makes to text already in the field, at the destination prompt. Only a
+// hardware keyboard's keys leave text there (xterm.js keeps what they type in the field, as it
+// always has); each edit sends a DEL for each character it takes away. Then a composition open
+// when the keyboard goes (the field loses the focus), one cancelled, and an input method's key
+// whose key-up is not a composing key's.
+const kPrompt = [17, 20, 'Select target star system by number: '];
+const kFieldEdits = [
+  ['t on the device keyboard', (kb) => kb.composing(() => kb.insert('t')), 't', [kPrompt]],
+  ['1 and 0 on a hardware keyboard', async (kb) => { await kb.press('1'); await kb.press('0'); },
+   '10', [[17, 57, '10']]],
+  ['the keyboard replaces the selected 10 with 3', async (kb) => {
+    await kb.t.page.evaluate(() => window.quentharTerminal.textarea.setSelectionRange(0, 2));
+    await kb.composing(() => kb.insert('3'));
+  }, `${kBackspace}${kBackspace}3`, [[17, 57, '3 ']]],
+  ['4 on a hardware keyboard, taken up again as a composition and committed as 5', async (kb) => {
+    await kb.press('4');
+    await kb.composing(() => kb.compose('5', {replacementStart: 0, replacementEnd: 1}));
+    await kb.composing(() => kb.insert('5'));
+  }, `4${kBackspace}5`, [[17, 57, '35']]],
+  ['Backspace twice on a hardware keyboard', async (kb) => { await kb.press(kBackspace); await kb.press(kBackspace); },
+   `${kBackspace}${kBackspace}`, [[17, 57, '  ']]],
+  ['2 composing when the keyboard goes away', async (kb) => {
+    await kb.composing(() => kb.compose('2'));
+    await kb.t.page.evaluate(() => window.quentharTerminal.textarea.blur());
+    await kb.t.page.evaluate(() => window.quentharTerminal.focus());
+  }, '2', [[17, 57, '2 ']]],
+  ['a composition cancelled', async (kb) => {
+    await kb.composing(() => kb.compose('7'));
+    await kb.composing(async () => { await kb.compose(''); await kb.insert(''); });
+  }, '', [[17, 57, '2 ']]],
+  ["an input method's key whose key-up names its key, then Enter", async (kb) => {
+    await kb.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...kComposingKey});
+    await kb.send('Input.dispatchKeyEvent', {type: 'keyUp', ...keyEvent('a'), text: undefined});
+    await kb.press(kEnter);
+  }, kEnter, [[0, 26, 'Arrival Report - Alpha Centauri']]],
+];
+
+// Opens the emulated phone with the game's input recorded.
+async function openPhone(t) {
+  await t.page.emulate(kPhone);
+  await t.page.evaluateOnNewDocument(recordInput);
+  t.page.on('dialog', (dialog) => dialog.accept());  // leaving a game asks first
+  return t.page.createCDPSession();
+}
+
+export const phoneKeyboardCases = [
+  ...kPatterns.map((pattern) => ({
+    name: `phone_keyboard_${pattern.name}`,
+    about: `${pattern.about} (after xterm.js ${pattern.report}), ` +
+           `${pattern.mixes ? 'with' : 'alone and mixed with'} the pad: each byte the game gets is the one meant`,
+    run: async (t) => {
+      const cdp = await openPhone(t);
+      for (const mix of pattern.mixes || ['alone', 'alternating']) await play(t, cdp, pattern, mix);
+    },
+  })),
+  {
+    name: 'phone_keyboard_field_edits',
+    about: "a keyboard's edits of a hardware keyboard's text send a DEL for each character taken; " +
+           'a composition is sent when the keyboard goes, not when cancelled',
+    run: async (t) => {
+      const kb = new Keyboard(t, await openPhone(t));
+      await newGame(t, 'popup-ms=300&notice-ms=300');
+      await tapPad(t, 'Keyboard');
+      let meant = '';
+      for (const [what, edit, bytes, places] of kFieldEdits) {
+        await edit(kb);
+        meant += bytes;
+        await t.page.evaluate(() => new Promise((resolve) => setTimeout(() => setTimeout(resolve))));
+        await expectStep(t, meant, places, what);
+      }
+    },
   },
-}));
+];

@@ -22,7 +22,7 @@ async function padKey(t, name) {
 }
 
 // A tap in the middle of the key: touch events, then the mouse events and click they make.
-export async function tap(t, name) {
+async function tap(t, name) {
   const box = await (await padKey(t, name)).boundingBox();
   check(box && box.width > 0, `the key "${name}" is not shown`);
   await t.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
