@@ -5,8 +5,8 @@
 // xterm.js 6.0.0 reads such input by diffing its text field on timers, which loses and repeats
 // keys when a keyboard composes, deletes or replaces (its CompositionHelper; xterm.js #3600,
 // #4173, #4447, #5438). Here the field's events carry the input instead:
-// - composition events never reach xterm.js; a composition is sent when it ends, as the end's
-//   data says, and so are the keyboard's keys that say only "composing" (keyCode 229);
+// - composition events, and the keyboard's keys that say only "composing" (keyCode 229), never
+//   reach xterm.js; a composition is sent once, when it ends, as the end's data says;
 // - text, line breaks, deletions and replacements arrive as `beforeinput`: each is sent as the
 //   bytes of what it changes (DEL for each character it deletes, CR for a line break) and kept
 //   out of the field;
@@ -39,16 +39,28 @@ const isComposingKey = (/** @type {KeyboardEvent} */ event) =>
 // Keys that change nothing by themselves (a dead key begins a composition).
 const kQuietKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'Dead']);
 
-// How many characters a deletion of `type` removes from the field, with nothing selected.
-function deleted(/** @type {string} */ type, /** @type {string} */ before, /** @type {string} */ after) {
-  if (type.endsWith('Forward')) {
-    return length(type === 'deleteContentForward' ? after.slice(0, 1) :
-                  type === 'deleteWordForward' ? (after.match(/^\s*\S*/)?.[0] || '') : after);
+// The text a deletion of `type` takes with nothing selected, from the field's text before and
+// after the cursor.
+function deletedText(/** @type {string} */ type, /** @type {string} */ before, /** @type {string} */ after) {
+  switch (type) {
+    case 'deleteContentBackward': return [...before].slice(-1).join('');
+    case 'deleteContentForward': return [...after].slice(0, 1).join('');
+    case 'deleteWordBackward': return before.match(/\S*\s*$/)?.[0] || '';
+    case 'deleteWordForward': return after.match(/^\s*\S*/)?.[0] || '';
+    case 'deleteSoftLineBackward': case 'deleteHardLineBackward': return before;
+    case 'deleteSoftLineForward': case 'deleteHardLineForward': return after;
+    case 'deleteEntireSoftLine': return before + after;
+    default: return '';  // a cut or a drag takes only what is selected
   }
-  const removed = type === 'deleteContentBackward' ? '' :
-                  type === 'deleteWordBackward' ? (before.match(/\S*\s*$/)?.[0] || '') :
-                  type === 'deleteEntireSoftLine' ? before + after : before;
-  return Math.max(1, length(removed));  // Backspace on an empty field is still Backspace
+}
+
+// The DELs for a deletion of `type` of the field's `value` from `from` to `to`: one for each
+// character it takes; Backspace on an empty field is still one, as a terminal's.
+function deletion(/** @type {string} */ type, /** @type {string} */ value, /** @type {number} */ from,
+                  /** @type {number} */ to) {
+  const taken = from < to ? value.slice(from, to) : deletedText(type, value.slice(0, from), value.slice(to));
+  const backward = from === to && type.endsWith('Backward');
+  return kDel.repeat(Math.max(backward ? 1 : 0, length(taken)));
 }
 
 /**
@@ -177,13 +189,13 @@ export function attachDeviceKeyboard(term) {
     }
     event.preventDefault();
     const {value, selectionStart: from, selectionEnd: to} = textarea;
-    const selected = value.slice(from, to);
     if (insert) {
+      // What is selected is replaced: deleted first.
       const text = type === 'insertText' || type === 'insertReplacementText' ?
           (event.data ?? event.dataTransfer?.getData('text/plain') ?? '') : '\r';
-      send(kDel.repeat(length(selected)) + toTerminal(text));
+      send(kDel.repeat(length(value.slice(from, to))) + toTerminal(text));
     } else {
-      send(kDel.repeat(selected ? length(selected) : deleted(type, value.slice(0, from), value.slice(to))));
+      send(deletion(type, value, from, to));
     }
     owned = !event.cancelable;
     empty();

@@ -196,7 +196,7 @@ const kPatterns = [
   },
   {
     name: 'autocorrect_word',
-    report: '#4447',
+    report: '#3600',
     about: 'autocorrect: a letter composed as its neighbour on the keyboard, committed as the corrected letter',
     type: async (kb, keys) => {
       const neighbour = {m: 'n', b: 'v', s: 'a', t: 'r'};
@@ -301,21 +301,18 @@ const kPatterns = [
     about: 'each digit composed and committed, with the keys after it typed at once',
     together: (first, second) => !isLetter(first) && first !== ' ' && second !== ' ' && !isLetter(second),
     type: async (kb, keys) => {
-      const sent = [];
-      const send = (method, params) => sent.push(kb.send(method, params));
-      for (const key of keys) {
-        if (!isText(key)) {
-          const {text, ...event} = keyEvent(key);
-          send('Input.dispatchKeyEvent', {type: text ? 'keyDown' : 'rawKeyDown', ...event, text, unmodifiedText: text});
-          send('Input.dispatchKeyEvent', {type: 'keyUp', ...event});
-          continue;
+      const events = keys.flatMap((key) => {
+        if (isText(key)) {
+          return [['Input.dispatchKeyEvent', {type: 'rawKeyDown', ...kComposingKey}],
+                  ['Input.imeSetComposition', {text: key, selectionStart: 1, selectionEnd: 1}],
+                  ['Input.insertText', {text: key}],
+                  ['Input.dispatchKeyEvent', {type: 'keyUp', ...kComposingKey}]];
         }
-        send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...kComposingKey});
-        send('Input.imeSetComposition', {text: key, selectionStart: 1, selectionEnd: 1});
-        send('Input.insertText', {text: key});
-        send('Input.dispatchKeyEvent', {type: 'keyUp', ...kComposingKey});
-      }
-      await Promise.all(sent);
+        const {text, ...event} = keyEvent(key);
+        return [['Input.dispatchKeyEvent', {type: text ? 'keyDown' : 'rawKeyDown', ...event, text, unmodifiedText: text}],
+                ['Input.dispatchKeyEvent', {type: 'keyUp', ...event}]];
+      });
+      await kb.burst(events);
       return keys.join('');
     },
   },
@@ -323,7 +320,7 @@ const kPatterns = [
     // A keyboard that composes words: the letters stay composing until the word ends, and Space
     // commits the word and then types itself.
     name: 'word_until_space',
-    report: '#3600',
+    report: '#5438',
     about: 'letters compose a word that Space commits, the space typed after the commit',
     type: async (kb, [key]) => {
       if (isLetter(key)) {
@@ -373,7 +370,7 @@ const kPatterns = [
     // Space after a word lets the keyboard correct it: it selects the word before the cursor,
     // deletes it and inserts the correction with the space.
     name: 'delete_selection_then_insert',
-    report: '#4447',
+    report: '#3600',
     about: 'Space corrects the word before the cursor: the word selected, deleted, and inserted again corrected',
     type: async (kb, [key]) => {
       const corrections = {m: 'my', b: 'by', s: 'so', t: 'to'};
