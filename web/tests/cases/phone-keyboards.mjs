@@ -497,8 +497,8 @@ async function play(t, cdp, pattern, mixName) {
 // Edits a keyboard makes to text already in the field, at the destination prompt. Only a
 // hardware keyboard's keys leave text there (xterm.js keeps what they type in the field, as it
 // always has); each edit sends a DEL for each character it takes away. Then a composition open
-// when the keyboard goes (the field loses the focus), one cancelled, and an input method's key
-// whose key-up is not a composing key's.
+// when the keyboard goes away (the pad sees the screen's height come back, or the field loses
+// the focus), one cancelled, and an input method's key whose key-up is not a composing key's.
 const kPrompt = [17, 20, 'Select target star system by number: '];
 const kFieldEdits = [
   ['t on the device keyboard', (kb) => kb.composing(() => kb.insert('t')), 't', [kPrompt]],
@@ -515,7 +515,20 @@ const kFieldEdits = [
   }, `4${kBackspace}5`, [[17, 57, '35']]],
   ['Backspace twice on a hardware keyboard', async (kb) => { await kb.press(kBackspace); await kb.press(kBackspace); },
    `${kBackspace}${kBackspace}`, [[17, 57, '  ']]],
-  ['2 composing when the keyboard goes away', async (kb) => {
+  ['8 composing when the keyboard goes away (the screen has its height back)', async (kb) => {
+    await kb.composing(() => kb.compose('8'));
+    const page = kb.t.page;
+    const viewport = page.viewport();
+    const shrunk = Math.round(viewport.height * 0.6);
+    await page.setViewport({...viewport, height: shrunk});
+    check(await kb.t.waitUntil((h) => document.querySelector('.xterm-screen').getBoundingClientRect().bottom <= h,
+                               kTimeout, shrunk), 'the board did not make way for the keyboard');
+    await page.setViewport(viewport);
+    check(await kb.t.waitUntil(() => window.quentharTerminal.textarea.getAttribute('inputmode') === 'none',
+                               kTimeout), 'the pad did not see the keyboard go');
+  }, '8', [[17, 57, '8 ']]],
+  ['Backspace on a hardware keyboard', (kb) => kb.press(kBackspace), kBackspace, [[17, 57, '  ']]],
+  ['2 composing when the field loses the focus', async (kb) => {
     await kb.composing(() => kb.compose('2'));
     await kb.t.page.evaluate(() => window.quentharTerminal.textarea.blur());
     await kb.t.page.evaluate(() => window.quentharTerminal.focus());
