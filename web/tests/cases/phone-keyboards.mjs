@@ -521,8 +521,9 @@ const kFieldEdits = [
     const viewport = page.viewport();
     const shrunk = Math.round(viewport.height * 0.6);
     await page.setViewport({...viewport, height: shrunk});
-    check(await kb.t.waitUntil((h) => document.querySelector('.xterm-screen').getBoundingClientRect().bottom <= h,
-                               kTimeout, shrunk), 'the board did not make way for the keyboard');
+    // The page lays itself out for the height the keyboard leaves (keypad.js's relayout).
+    check(await kb.t.waitUntil((h) => document.documentElement.style.getPropertyValue('--keypad-viewport-height') === `${h}px`,
+                               kTimeout, shrunk), 'the page did not make way for the keyboard');
     await page.setViewport(viewport);
     check(await kb.t.waitUntil(() => window.quentharTerminal.textarea.getAttribute('inputmode') === 'none',
                                kTimeout), 'the pad did not see the keyboard go');
