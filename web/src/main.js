@@ -50,10 +50,10 @@ function startPage() {
   const program = createProgram({term, board, gameState, onStart: reverseScreen.reset});
   // For the browser tests and the benchmark: the terminal whose buffer they read.
   window.quentharTerminal = term;
-  // The key pad for touch screens types through the terminal; the board's space, which the
-  // terminal's font follows, is what the pad leaves.
-  attachKeypad(term);
-  attachDeviceKeyboard(term);
+  // The key pad for touch screens types through the terminal, after what the device's keyboard
+  // is still composing; the board's space, which the terminal's font follows, is what the pad
+  // leaves.
+  attachKeypad(term, attachDeviceKeyboard(term));
   program.start();
 }
 

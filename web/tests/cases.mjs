@@ -4,6 +4,7 @@
 import {keyboardCases} from './cases/keyboard.mjs';
 import {loadingCases} from './cases/loading.mjs';
 import {parityCases} from './cases/parity.mjs';
+import {phoneKeyboardCases} from './cases/phone-keyboards.mjs';
 import {readerCases} from './cases/reader.mjs';
 import {touchCases} from './cases/touch.mjs';
 import {updateCases} from './cases/updates.mjs';
@@ -528,6 +529,7 @@ export const cases = [
   ...readerCases,
   ...updateCases,
   ...touchCases,
+  ...phoneKeyboardCases,
   ...loadingCases,
   ...parityCases,
 ];

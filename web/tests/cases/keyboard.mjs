@@ -13,7 +13,7 @@ async function atMenu(t) {
 // Runs in the page before its scripts: every key-down event is kept (its defaultPrevented is
 // read after the dispatch, once every listener has had it), and every byte the page hands the
 // program's input queue is recorded.
-function recordInput() {
+export function recordInput() {
   window.quentharKeyEvents = [];
   window.quentharInputBytes = [];
   window.addEventListener('keydown', (event) => window.quentharKeyEvents.push(event), true);
