@@ -3,7 +3,8 @@
 // Input.imeSetComposition, Input.insertText and key events with keyCode 229) on an emulated
 // phone. Each pattern plays the same game, on the device keyboard alone and mixed with the key
 // pad, and every byte reaching the game's input queue is checked against what was meant, step by
-// step. The reports: xterm.js issues #3600, #4173, #4447 and #5438.
+// step. The reports: xterm.js issues #3600, #4173, #4447 and #5438; each pattern names the one it
+// was modelled on, paired from summaries of them (docs/browser.md, "Phone keyboards").
 import {check, kTimeout} from '../harness.mjs';
 import {recordInput} from './keyboard.mjs';
 
