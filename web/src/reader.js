@@ -30,7 +30,7 @@ const kSpoken = [
   [/Bays: (\d+) \/ (\d+)/g, '$1 of $2 bays'],
   [/(\d)°/g, '$1 degrees'],
   [/(\d) ?%/g, '$1 percent'],
-  [/^%$/, 'percent'],                                     // a column's heading
+  [/(^| )%(?= |$)/g, '$1percent'],                         // a column's heading
   [/\bcr\.\/yr\./g, 'credits per year'],
   [/\bcr\./g, 'credits'],
   [/\byrs\./g, 'years'],
@@ -74,7 +74,7 @@ export function attachReader(term) {
     /** @type {string[]} */
     const lines = [];
     for (const y of changed) {
-      items[y].textContent = spoken(rowText(rows[y]));
+      items[y].textContent = rowText(rows[y]);
       items[y].hidden = items[y].textContent === '';
       // A row back as the screen drew it: a pop-up or notice over it went away.
       if (!newScreen && rows[y].join('') === baseline[y]) continue;
@@ -86,7 +86,7 @@ export function attachReader(term) {
         continue;
       }
       const text = changedText(shown[y] || [], rows[y]);
-      if (text) lines.push(spoken(text));
+      if (text) lines.push(text);
     }
     shown = rows;
     if (lines.length > 0) typed = '';
@@ -103,7 +103,7 @@ export function attachReader(term) {
 // any other new screen says `lines`, its rows.
 function briefly(/** @type {string[][]} */ rows, /** @type {string[]} */ lines,
                  /** @type {Map<string, string[]>} */ readBefore) {
-  const texts = rows.map((cells) => spoken(rowText(cells)));
+  const texts = rows.map(rowText);
   const said = texts.filter((text) => text !== '');
   const title = said[0] || '';
   if (said.length < 2 || !kBriefScreens.some((screen) => screen.test(title))) return lines;
@@ -114,13 +114,16 @@ function briefly(/** @type {string[][]} */ rows, /** @type {string[]} */ lines,
   return same ? [title, status] : lines;
 }
 
-// The screen's title (its first row with text) and the row of the cursor, where the game waits
-// for an answer, when that is another row.
+// The screen's title (its first row with text) and the prompt where the game waits for an
+// answer: the row of the cursor when the cursor stands after its text.
 function screenAndCursor(/** @type {Terminal} */ term, /** @type {string[][]} */ rows) {
-  const texts = rows.map((cells) => spoken(rowText(cells)));
+  const texts = rows.map(rowText);
   const title = texts.find((text) => text !== '');
-  const cursor = texts[term.buffer.active.cursorY] || '';
-  return [title || 'The board is empty', ...(cursor && cursor !== title ? [cursor] : [])];
+  const {cursorX, cursorY} = term.buffer.active;
+  const row = rows[cursorY] || [];
+  const last = row.reduce((end, cell, x) => (cell === ' ' || kFrame.test(cell) ? end : x), -1);
+  const prompt = last >= 0 && cursorX > last ? texts[cursorY] : '';
+  return [title || 'The board is empty', ...(prompt && prompt !== title ? [prompt] : [])];
 }
 
 // A row's text as it is best said: abbreviations and symbols in words.
@@ -170,9 +173,9 @@ function readRows(/** @type {Terminal} */ term) {
   return rows;
 }
 
-// The row's words as a reader says them: no frames, one space for any run of spaces.
+// The row's words as a reader says them: no frames, a pause between its stretches of text.
 function rowText(/** @type {string[]} */ cells) {
-  return segments(cells).map(({text}) => text).join(' ');
+  return changedText([], cells);
 }
 
 // The stretches of text on a row: words separated by single spaces. Two spaces or a frame
@@ -196,11 +199,13 @@ function segments(/** @type {string[]} */ cells) {
 }
 
 // The stretches of the new row in which any cell changed, whole: a notice or a pop-up's text
-// without the row around it, a changed title with its unchanged words.
+// without the row around it, a changed title with its unchanged words. A comma parts them (a
+// pause between a table's columns) unless the first ends in a stop of its own.
 function changedText(/** @type {string[]} */ before, /** @type {string[]} */ cells) {
   return segments(cells)
       .filter(({start, end}) => cells.slice(start, end).some((c, i) => c !== (before[start + i] || ' ')))
-      .map(({text}) => text).join(' ');
+      .map(({text}) => spoken(text))
+      .reduce((said, text) => (said === '' ? text : `${said}${/[.,:;!?]$/.test(said) ? '' : ','} ${text}`), '');
 }
 
 // The characters a write added to a row that it otherwise left alone, left to right; null
