@@ -115,15 +115,13 @@ function briefly(/** @type {string[][]} */ rows, /** @type {string[]} */ lines,
 }
 
 // The screen's title (its first row with text) and the prompt where the game waits for an
-// answer: the row of the cursor when the cursor stands after its text.
+// answer: the row of the cursor, when it asks something ("...: ", "(Y/N)", "Press any key").
 function screenAndCursor(/** @type {Terminal} */ term, /** @type {string[][]} */ rows) {
   const texts = rows.map(rowText);
   const title = texts.find((text) => text !== '');
-  const {cursorX, cursorY} = term.buffer.active;
-  const row = rows[cursorY] || [];
-  const last = row.reduce((end, cell, x) => (cell === ' ' || kFrame.test(cell) ? end : x), -1);
-  const prompt = last >= 0 && cursorX > last ? texts[cursorY] : '';
-  return [title || 'The board is empty', ...(prompt && prompt !== title ? [prompt] : [])];
+  const cursor = texts[term.buffer.active.cursorY] || '';
+  const prompt = /[:?]|^Press /.test(cursor) && cursor !== title ? [cursor] : [];
+  return [title || 'The board is empty', ...prompt];
 }
 
 // A row's text as it is best said: abbreviations and symbols in words.

@@ -104,8 +104,9 @@ export function attachRules({focusGame, gameState, reader}) {
   function close() { if (panel.open) panel.close(); }
 
   closeButton.addEventListener('click', close);
-  // A click on the backdrop, outside the panel's box, closes it too.
-  panel.addEventListener('click', (event) => {
+  // A click on the backdrop, outside the panel's box, closes it too. (Heard on the document: a
+  // listener on the panel would make screen readers call everything in it "clickable".)
+  document.addEventListener('click', (event) => {
     if (event.target !== panel) return;
     const box = panel.getBoundingClientRect();
     const inside = event.clientX >= box.left && event.clientX <= box.right &&
