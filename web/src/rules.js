@@ -121,7 +121,7 @@ export function attachRules({focusGame, gameState, reader}) {
   panel.addEventListener('keydown', (event) => {
     if (event.key.toLowerCase() !== 'h' || event.ctrlKey || event.altKey || event.metaKey) return;
     event.preventDefault();
-    moveByHeading(text, event.shiftKey ? -1 : 1);
+    moveByHeading(text, event.key === 'H' ? -1 : 1);
   });
   // The key is taken before the terminal sees it: the game never reads F1 (it is no command).
   window.addEventListener('keydown', (event) => {

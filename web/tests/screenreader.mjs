@@ -75,7 +75,8 @@ class Play {
   // Presses `keys` (xdotool's names), waits until Orca has said something that `expected`
   // accepts and speech is quiet; returns the step's utterances.
   async step(name, keys, expected) {
-    this.before = await this.screen();
+    // Without keys, the step hears what the page says on its own since it opened.
+    this.before = keys.length ? await this.screen() : [];
     if (keys.length) this.desktop.key(...keys);
     let said;
     try {
