@@ -2,6 +2,7 @@
 // PulseAudio with a null sink, speech-dispatcher speaking through espeak-ng into it, and Orca
 // writing every utterance to its debug log. Everything runs with a HOME of its own in a
 // temporary directory, and stops (by the process groups started here) when the desktop closes.
+// QUENTHAR_KEEP_DESKTOP=1 keeps the directory, with Orca's and speech-dispatcher's logs.
 import {spawn, spawnSync} from 'node:child_process';
 import {existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {mkdtemp, rm} from 'node:fs/promises';
