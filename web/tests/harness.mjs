@@ -124,8 +124,9 @@ export class Session {
   // Waits until `text` stands at (row, col). Returns false after the timeout.
   async waitText(row, col, text, timeout = kTimeout) {
     return this.waitUntil((r, c, t) => {
-      const buffer = window.quentharTerminal.buffer.active;
-      const line = buffer.getLine(buffer.viewportY + r);
+      // After a reload the page's new terminal comes a few frames after the load event.
+      const buffer = window.quentharTerminal?.buffer.active;
+      const line = buffer?.getLine(buffer.viewportY + r);
       return line !== undefined && line.translateToString(false).substr(c, t.length) === t;
     }, timeout, row, col, text);
   }
@@ -147,7 +148,8 @@ export class Session {
 
   async waitGone(row, col, text, timeout = kTimeout) {
     return this.waitUntil((r, c, t) => {
-      const buffer = window.quentharTerminal.buffer.active;
+      const buffer = window.quentharTerminal?.buffer.active;
+      if (!buffer) return false;
       const line = buffer.getLine(buffer.viewportY + r);
       return line === undefined || line.translateToString(false).substr(c, t.length) !== t;
     }, timeout, row, col, text);
