@@ -33,8 +33,8 @@ function startPage() {
   const term = openBoard(board);
   const gameState = new GameState();
   const {focusGame} = attachKeyboard(term, gameState);
-  attachRules({focusGame, gameState});
-  attachReader(term);
+  const reader = attachReader(term);
+  attachRules({focusGame, gameState, reader});
   const reverseScreen = attachReverseScreen(term, board);  // the screen flash
   attachBlinkCovers(term);
   // The game's own title request ("Quenthar") names the page while it plays.
