@@ -1,7 +1,9 @@
-// Keeps the keyboard with the game: a click anywhere that is not a control gives it back, the
-// page shows plainly when the game does not have it ("Click to play"), keys a terminal would send
-// to the program reach it with the browser's default stopped, the browser's own keys stay the
-// browser's, and leaving the page in the middle of a game asks first.
+// Keeps the keyboard with the game: a click anywhere that is not a control gives it back, and so
+// does a key typed while the focus is on no control (a screen reader's browse mode leaves it on
+// the page's body), the key itself reaching the game; the page shows and says plainly when the
+// game does not have the keyboard ("Press any letter or click to play"); keys a terminal would
+// send to the program reach it with the browser's default stopped, the browser's own keys stay
+// the browser's, and leaving the page in the middle of a game asks first.
 import './focus.css';
 
 /** @typedef {import('@xterm/xterm').Terminal} Terminal */
@@ -16,6 +18,12 @@ const kGameKeys = new Set([
 ]);
 // With Ctrl: the browser's tabs and windows, reload and zoom. They never reach the game.
 const kBrowserCtrlKeys = new Set(['r', 'w', 't', 'n', 'tab', 'pageup', 'pagedown', '+', '=', '-', '_', '0']);
+// Keys that are nobody's game on their own, or that move the focus on purpose (Tab), or that
+// are a screen reader's (Insert is Orca's and NVDA's modifier).
+const kNotForTheGame = new Set([
+  'Tab', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'NumLock', 'ScrollLock',
+  'Insert', 'ContextMenu', 'Dead', 'Process', 'Unidentified',
+]);
 // On a Mac, Option+letter types a character (as in its terminals), which must not be stopped.
 const kMac = /Mac|iPhone|iPad/.test(navigator.platform);
 
@@ -40,6 +48,20 @@ function handleKey(/** @type {KeyboardEvent} */ event) {
 
 function rulesOpen() { return document.querySelector('dialog[open]') !== null; }
 
+// Types `event`'s key into the terminal as if it had been typed there: a character as text, any
+// other key through the terminal's own key handling (its sequences, the cursor keys' mode).
+function typeKey(/** @type {Terminal} */ term, /** @type {KeyboardEvent} */ event) {
+  if (event.key.length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    term.input(event.key, true);
+    return;
+  }
+  term.textarea?.dispatchEvent(new KeyboardEvent('keydown', {
+    key: event.key, code: event.code, keyCode: event.keyCode, location: event.location,
+    ctrlKey: event.ctrlKey, altKey: event.altKey, shiftKey: event.shiftKey, metaKey: event.metaKey,
+    repeat: event.repeat, bubbles: true, cancelable: true,
+  }));
+}
+
 /**
  * Hands the keyboard to `term`'s game and keeps it there; returns what gives it back.
  * @param {Terminal} term
@@ -50,11 +72,16 @@ export function attachKeyboard(term, gameState) {
   const termElement = /** @type {HTMLElement} */ (term.element);
   const ended = /** @type {HTMLElement} */ (document.getElementById('ended'));
   const newGameButton = /** @type {HTMLElement} */ (document.getElementById('new-game'));
+  // The sign sits in a status region that stays in the page, so that screen readers say it
+  // each time it shows.
+  const status = document.createElement('div');
+  status.setAttribute('role', 'status');
   const sign = document.createElement('div');
   sign.className = 'notice focus-sign';
-  sign.textContent = 'Click to play';
+  sign.textContent = 'Press any letter or click to play';
   sign.hidden = true;
-  document.body.appendChild(sign);
+  status.appendChild(sign);
+  document.body.appendChild(status);
 
   // Where the keyboard belongs: the game, or "New game" once the game has ended.
   const keyboardHome = () => (gameState.phase === 'ended' && !ended.hidden ? newGameButton : textarea);
@@ -92,6 +119,17 @@ export function attachKeyboard(term, gameState) {
   });
   document.addEventListener('click', (event) => {
     if (!isControl(event.target) && document.activeElement !== keyboardHome()) focusGame();
+  });
+  // A key typed with the focus on no control: the game takes the keyboard back, and the key.
+  document.addEventListener('keydown', (event) => {
+    if (event.defaultPrevented || event.isComposing || rulesOpen() || gameState.phase === 'ended' ||
+        event.target === textarea || isControl(event.target) || browserOwns(event) ||
+        kNotForTheGame.has(event.key)) {
+      return;
+    }
+    event.preventDefault();
+    focusGame();
+    typeKey(term, event);
   });
   // Back from another page (the browser kept this one) or a return to the tab.
   window.addEventListener('pageshow', focusGame);

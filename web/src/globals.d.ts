@@ -7,6 +7,8 @@ declare global {
   // The program's queue of typed bytes (web/glue/terminal.js).
   interface QuentharInput {
     push(data: Uint8Array): void;
+    // Whether bytes are queued.
+    readable(): boolean;
     // Whether the program waits for a key with none queued.
     awaiting(): boolean;
   }

@@ -1,7 +1,8 @@
 // The key pad for touch screens: every key the game reads, as buttons beside or below the
 // board, laid out for the screen's shape, and a key that raises the device's own keyboard
-// (device-keyboard.js types what it sends). The page hands it the terminal (attachKeypad); a
-// tap types through term.input, so the game gets the very bytes a keyboard sends.
+// (device-keyboard.js types what it sends). The page hands it the terminal and the device
+// keyboard (attachKeypad); a tap types through term.input, so the game gets the very bytes a
+// keyboard sends, after whatever the device keyboard was still composing.
 import './keypad.css';
 import {bestArrangement, kGap, kKeys, visibleSize} from './keypad-layout.js';
 
@@ -19,6 +20,8 @@ const root = document.documentElement;
 let term;
 /** @type {HTMLTextAreaElement} */
 let textarea;  // the terminal's text field, which the device's keyboard types into
+/** @type {() => void} */
+let commitComposing;  // sends what the device's keyboard is still composing
 /** @type {HTMLElement} */
 let pad;
 /** @type {HTMLElement} */
@@ -55,6 +58,7 @@ function makeButton(/** @type {Key} */ key) {
   if (key.label.length > 1) button.classList.add('keypad-word');
   if (key.name) button.classList.add('keypad-symbol');
   button.addEventListener('click', () => {
+    commitComposing();  // the player has turned to the pad
     if (key.keyboard) {
       toggleDeviceKeyboard();
     } else {
@@ -172,6 +176,7 @@ function followKeyboard() {
   if (height < kKeyboardShown * keyboard.height) {
     keyboard.shown = true;
   } else if (keyboard.shown && height >= kKeyboardGone * keyboard.height) {
+    commitComposing();
     state.keyboard = null;
     textarea.setAttribute('inputmode', 'none');
   }
@@ -186,9 +191,11 @@ function relayout() {
 }
 
 // Adds the pad (and its button in the footer) for `terminal`, shown where the screen suggests
-// it or the player asks for it.
-export function attachKeypad(/** @type {Terminal} */ terminal) {
+// it or the player asks for it. `deviceKeyboard` is attachDeviceKeyboard's.
+/** @param {Terminal} terminal @param {{commit: () => void}} deviceKeyboard */
+export function attachKeypad(terminal, deviceKeyboard) {
   term = terminal;
+  commitComposing = deviceKeyboard.commit;
   textarea = /** @type {HTMLTextAreaElement} */ (terminal.textarea);
   build();
   coarse.addEventListener('change', update);

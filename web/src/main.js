@@ -53,8 +53,8 @@ function startPage() {
     () => screenReaderMode(term),
     () => {
       const {focusGame} = attachKeyboard(term, gameState);
-      attachRules({focusGame, gameState});
-      attachReader(term);
+      const reader = attachReader(term);
+      attachRules({focusGame, gameState, reader});
     },
     () => {
       const reverseScreen = attachReverseScreen(term, board);  // the screen flash
@@ -74,11 +74,11 @@ function startPage() {
       // For the browser tests and the benchmark: the terminal whose buffer they read.
       window.quentharTerminal = term;
     },
-    // The key pad for touch screens types through the terminal; the board's space, which the
-    // terminal's font follows, is what the pad leaves.
+    // The key pad for touch screens types through the terminal, after what the device's
+    // keyboard is still composing; the board's space, which the terminal's font follows, is
+    // what the pad leaves.
     () => {
-      attachKeypad(term);
-      attachDeviceKeyboard(term);
+      attachKeypad(term, attachDeviceKeyboard(term));
       board.classList.remove('board-opening');
     },
     () => program.start(),

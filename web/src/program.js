@@ -1,6 +1,8 @@
 // The game's program on the board: started (and started again for a new game) from the
-// compiled WebAssembly, typed keys handed to its input queue, its output written to the
-// terminal, and the page's ended state with "New game" once it ends.
+// compiled WebAssembly, typed keys handed to its input queue (no more at once than a terminal
+// would hold, input-limit.js), its output written to the terminal, and the page's ended state
+// with "New game" once it ends.
+import {createInputLimit} from './input-limit.js';
 import {compiledProgram} from './program-file.js';
 
 /** @typedef {import('@xterm/xterm').Terminal} Terminal */
@@ -39,13 +41,15 @@ export function createProgram({term, board, gameState, onStart}) {
   /** @type {QuentharProgram | null} */
   let game = null;  // the running program's module, while it runs
 
+  const send = createInputLimit();
+
   term.onData((text) => {
     if (!game?.quentharInput) return;
     gameState.keyTyped(gameState.phase === 'introduction' && !showsIntroduction(term));
-    game.quentharInput.push(encoder.encode(text));
+    send(game.quentharInput, encoder.encode(text));
   });
   term.onBinary((text) => {
-    game?.quentharInput?.push(Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff));
+    if (game?.quentharInput) send(game.quentharInput, Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff));
   });
 
   function start() {

@@ -1,10 +1,11 @@
 // What a screen reader reads of the board. xterm.js's own accessible rows trail the screen by up
 // to a second, and its live region reads every character printed, borders and padding included,
 // as one run. The page keeps its own rendering instead, brought up to date as soon as each write
-// is parsed: the rows as a list, and a log that announces what changed, a row at a time in
-// reading order, without box-drawing characters and with runs of spaces shortened. xterm.js's
-// accessibility tree stays (screenReaderMode keeps the keyboard as screen readers need it) but
-// is hidden from assistive technology, so nothing is announced twice.
+// is parsed: the rows as a list, and a log that announces what changed, one announcement per
+// write with its rows in reading order and a pause between them, without box-drawing
+// characters, with runs of spaces shortened and with the game's abbreviations and symbols in
+// words. xterm.js's accessibility tree stays (screenReaderMode keeps the keyboard as screen
+// readers need it) but is hidden from assistive technology, so nothing is announced twice.
 import './reader.css';
 import {screenOf} from './board.js';
 
@@ -17,9 +18,38 @@ const kFrame = /[\u2500-\u259f]/;
 const kNewScreenRows = 8;
 // Announcements kept in the log (older ones have been read).
 const kLogLines = 40;
+// Screens that come back after every command (the port menu): read in full the first time,
+// then, drawn again as they were, by their title and their status row only.
+const kBriefScreens = [/^Welcome to (?!Quenthar)/];
+// What a screen shows that a reader would say badly, and the words for it. The screen itself
+// is left as it is.
+/** @type {[RegExp, string][]} */
+const kSpoken = [
+  [/^\[(.*)\]$/, '$1'],                                  // a title in brackets
+  [/ - /g, ', '],                                         // "Arrival Report - Alpha Centauri"
+  [/Bays: (\d+) \/ (\d+)/g, '$1 of $2 bays'],
+  [/(\d)°/g, '$1 degrees'],
+  [/(\d) ?%/g, '$1 percent'],
+  [/(^| )%(?= |$)/g, '$1percent'],                         // a column's heading
+  [/\bcr\.\/yr\./g, 'credits per year'],
+  [/\bcr\./g, 'credits'],
+  [/\byrs\./g, 'years'],
+  [/(\d) ly\b/g, '$1 light-years'],
+];
 
-// Keeps the rendering of `term`'s board up to date after every write.
-export function attachReader(/** @type {Terminal} */ term) {
+/**
+ * What the rest of the page asks of the reader: `quiet` empties the log (its lines would be
+ * read again as new when a dialog that hid them closes), `sayScreen` announces which screen the
+ * game is on, in one line (`lead` first).
+ * @typedef {{quiet: () => void, sayScreen: (lead: string) => void}} Reader
+ */
+
+/**
+ * Keeps the rendering of `term`'s board up to date after every write.
+ * @param {Terminal} term
+ * @returns {Reader}
+ */
+export function attachReader(term) {
   const ownTree = term.element?.querySelector('.xterm-accessibility');
   if (ownTree) ownTree.setAttribute('aria-hidden', 'true');
   const {items, log} = createRendering(term);
@@ -28,6 +58,8 @@ export function attachReader(/** @type {Terminal} */ term) {
   /** @type {string[]} */
   let baseline = [];  // each row as the last new screen drew it
   let typed = '';     // what the player typed that the screen has not echoed yet
+  /** @type {Map<string, string[]>} */
+  const readBefore = new Map();  // the brief screens' rows as last read, by title
 
   term.onData((data) => { typed = (typed + data).slice(-16); });
 
@@ -58,8 +90,43 @@ export function attachReader(/** @type {Terminal} */ term) {
     }
     shown = rows;
     if (lines.length > 0) typed = '';
-    announce(log, lines);
+    announce(log, newScreen ? briefly(rows, lines, readBefore) : lines);
   });
+
+  return {
+    quiet: () => log.replaceChildren(),
+    sayScreen: (lead) => announce(log, [lead, ...screenAndCursor(term, shown)]),
+  };
+}
+
+// A brief screen drawn again as it was last read says its title and status row (its last);
+// any other new screen says `lines`, its rows.
+function briefly(/** @type {string[][]} */ rows, /** @type {string[]} */ lines,
+                 /** @type {Map<string, string[]>} */ readBefore) {
+  const texts = rows.map(rowText);
+  const said = texts.filter((text) => text !== '');
+  const title = said[0] || '';
+  if (said.length < 2 || !kBriefScreens.some((screen) => screen.test(title))) return lines;
+  const before = readBefore.get(title);
+  readBefore.set(title, texts);
+  const status = said[said.length - 1];
+  const same = before && texts.every((text, y) => text === before[y] || text === status || before[y] === status);
+  return same ? [title, status] : lines;
+}
+
+// The screen's title (its first row with text) and the prompt where the game waits for an
+// answer: the row of the cursor, when it asks something ("...: ", "(Y/N)", "Press any key").
+function screenAndCursor(/** @type {Terminal} */ term, /** @type {string[][]} */ rows) {
+  const texts = rows.map(rowText);
+  const title = texts.find((text) => text !== '');
+  const cursor = texts[term.buffer.active.cursorY] || '';
+  const prompt = /[:?]|^Press /.test(cursor) && cursor !== title ? [cursor] : [];
+  return [title || 'The board is empty', ...prompt];
+}
+
+// A row's text as it is best said: abbreviations and symbols in words.
+function spoken(/** @type {string} */ text) {
+  return kSpoken.reduce((said, [pattern, words]) => said.replace(pattern, words), text);
 }
 
 // The rows, as a list laid over the screen's rows, and the log of announcements.
@@ -104,9 +171,9 @@ function readRows(/** @type {Terminal} */ term) {
   return rows;
 }
 
-// The row's words as a reader says them: no frames, one space for any run of spaces.
+// The row's words as a reader says them: no frames, a pause between its stretches of text.
 function rowText(/** @type {string[]} */ cells) {
-  return segments(cells).map(({text}) => text).join(' ');
+  return changedText([], cells);
 }
 
 // The stretches of text on a row: words separated by single spaces. Two spaces or a frame
@@ -130,11 +197,13 @@ function segments(/** @type {string[]} */ cells) {
 }
 
 // The stretches of the new row in which any cell changed, whole: a notice or a pop-up's text
-// without the row around it, a changed title with its unchanged words.
+// without the row around it, a changed title with its unchanged words. A comma parts them (a
+// pause between a table's columns) unless the first ends in a stop of its own.
 function changedText(/** @type {string[]} */ before, /** @type {string[]} */ cells) {
   return segments(cells)
       .filter(({start, end}) => cells.slice(start, end).some((c, i) => c !== (before[start + i] || ' ')))
-      .map(({text}) => text).join(' ');
+      .map(({text}) => spoken(text))
+      .reduce((said, text) => (said === '' ? text : `${said}${/[.,:;!?]$/.test(said) ? '' : ','} ${text}`), '');
 }
 
 // The characters a write added to a row that it otherwise left alone, left to right; null
@@ -144,13 +213,23 @@ function echoed(/** @type {string[]} */ before, /** @type {string[]} */ cells) {
   return added.length > 0 && added.length <= 4 && !added.includes(' ') ? added.join('') : null;
 }
 
+// One element for the whole write: several elements added at once reach a screen reader in an
+// order of the browser's own.
 function announce(/** @type {HTMLElement} */ log, /** @type {string[]} */ lines) {
   if (lines.length === 0) return;
-  log.append(...lines.map((text) => {
-    const line = document.createElement('div');
-    line.textContent = text;
-    return line;
-  }));
+  const announcement = document.createElement('div');
+  announcement.textContent = withPauses(lines);
+  log.append(announcement);
   while (log.childElementCount > kLogLines) log.firstElementChild?.remove();
+}
+
+// The lines as one text, a full stop after each line that ends without one, except where a
+// sentence goes on in the next line (it starts in lower case, or this one ends in a comma).
+function withPauses(/** @type {string[]} */ lines) {
+  return lines.map((line, i) => {
+    const next = lines[i + 1];
+    if (next === undefined || /[.!?:;,]$/.test(line) || /^[a-z]/.test(next)) return line;
+    return line + '.';
+  }).join(' ');
 }
 

@@ -5,6 +5,7 @@ import {boardCases} from './cases/board.mjs';
 import {keyboardCases} from './cases/keyboard.mjs';
 import {loadingCases} from './cases/loading.mjs';
 import {parityCases} from './cases/parity.mjs';
+import {phoneKeyboardCases} from './cases/phone-keyboards.mjs';
 import {readerCases} from './cases/reader.mjs';
 import {surrogateCases} from './cases/surrogates.mjs';
 import {touchCases} from './cases/touch.mjs';
@@ -32,6 +33,40 @@ async function typeDuringPopup(t, answer, popup, keys) {
   await t.type(answer);
   await t.expectText(kPopupRow, kPopupCol, popup);
   await t.type(keys);
+}
+
+// Pastes `text` on the board and returns how many bytes reached the program's input queue. A
+// queue that takes a megabyte holds the page for seconds while the game reads it: the page
+// must hand it no more than a terminal's input buffer holds (4096 bytes).
+async function pasteIntoGame(t, text) {
+  return t.page.evaluate((pasted) => {
+    const queue = window.quentharTestProgram.quentharInput;
+    const push = queue.push;
+    let bytes = 0;
+    queue.push = (data) => {
+      bytes += data.length;
+      push(data);
+    };
+    try {
+      window.quentharTerminal.paste(pasted);
+    } finally {
+      queue.push = push;
+    }
+    return bytes;
+  }, text);
+}
+
+async function expectPasteBounded(t, text) {
+  const bytes = await pasteIntoGame(t, text);
+  check(bytes > 0 && bytes <= 4096, `a paste of ${text.length} characters put ${bytes} bytes in the game's queue`);
+}
+
+// The page says that a paste was more than the game takes at once.
+async function expectPasteCut(t) {
+  check(await t.waitUntil(() => {
+    const notice = document.querySelector('.input-cut');
+    return notice instanceof HTMLElement && !notice.hidden && notice.textContent.includes('only its first 4 KB');
+  }, kTimeout), 'the page does not say that the paste was cut');
 }
 
 const typedAheadCases = [
@@ -376,22 +411,37 @@ const pageCases = [
     },
   },
   {
-    name: 'paste_100000_characters',
-    about: 'a paste of 100,000 digits at the destination prompt takes two and stays responsive',
-    query: 'popup-ms=1000',
+    name: 'paste_1mb_at_prompt',
+    about: 'a megabyte of digits pasted at the destination prompt: the game is handed 4 KB of it and ' +
+           'takes two, as in the terminal, the page says the paste was cut, and the next keys work',
     run: async (t) => {
       await atMenu(t);
       await t.type('T');
       await t.expectText(17, 20, 'Select target star system by number: ');
-      await t.page.evaluate(() => window.quentharTerminal.paste('9'.repeat(100000) + '\r'));
-      await t.expectText(kPopupRow, kPopupCol, 'Invalid selection');
-      await atMenu(t);
-      await t.page.evaluate(() => window.quentharTerminal.paste('x'.repeat(100000)));
-      await atMenu(t);
-      await t.type('T');
-      await t.expectText(17, 20, 'Select target star system by number: ');
-      await t.type('2{Enter}');
+      await expectPasteBounded(t, '9'.repeat(1 << 20));
+      check(await t.settled(), 'the game is still reading the paste');
+      await t.type('{Backspace}');
+      await t.expectText(17, 57, '9 ');
+      await expectPasteCut(t);
+      await t.type('{Backspace}2{Enter}');
       await t.expectText(0, 26, 'Arrival Report - Alpha Centauri');
+    },
+  },
+  {
+    name: 'paste_1mb_at_menu',
+    about: 'a megabyte of letters pasted at the menu: the game is handed 4 KB of it, "Invalid command" ' +
+           'as in the terminal, the page says the paste was cut, and the next key works',
+    run: async (t) => {
+      await atMenu(t);
+      await expectPasteBounded(t, 'x'.repeat(1 << 20));
+      check(await t.settled(), 'the game is still reading the paste');
+      await t.type('m');
+      await t.expectText(20, 27, 'Press any key');
+      check((await t.output()).includes('Invalid command'), 'the paste\'s first letter was not read as a command');
+      await expectPasteCut(t);
+      await t.type(' ');
+      await atMenu(t);
+      await expectStatus(t, '2,000,000', 0);
     },
   },
   {
@@ -481,6 +531,7 @@ export const cases = [
   ...readerCases,
   ...updateCases,
   ...touchCases,
+  ...phoneKeyboardCases,
   ...loadingCases,
   ...boardCases,
   ...surrogateCases,

@@ -108,7 +108,7 @@ function driverArguments(query) {
 // Everything a player sees of a screen, from an xterm.js terminal (the page's or a headless
 // one): the rows' text, each row's colours and attributes as runs, the cursor. Runs in the
 // page too, so it uses nothing from outside.
-function describeScreen(term) {
+export function describeScreen(term) {
   const buffer = term.buffer.active;
   const cell = buffer.getNullCell();
   const colour = (isDefault, isPalette, value) =>

@@ -23,10 +23,43 @@ const kChromiumFlags = [
   '--disable-default-apps', '--font-render-hinting=none',
 ];
 
+// What a chromium that finds no usable sandbox (user namespaces refused, as in many containers
+// and chroots) stops the browser tests with: one line, why, and the two choices with their cost.
+export const kNoSandbox = 'Browser tests stopped: chromium has no usable sandbox here (user ' +
+  'namespaces are refused, as in many containers and chroots). To keep the sandbox, install ' +
+  'Debian\'s setuid helper for it (as root: apt-get install chromium-sandbox). Or set ' +
+  'QUENTHAR_CHROMIUM_NO_SANDBOX=1 to run the tests without it: fine for these tests, which open ' +
+  'only this project\'s own pages, but a chromium without its sandbox gives any page that ' +
+  'breaks into it this user\'s rights, so never set it on a machine where chromium opens ' +
+  'untrusted pages.';
+
 export class Failure extends Error {}
 
 export function check(condition, message) {
   if (!condition) throw new Failure(message);
+}
+
+// Chromium keeps its sandbox, but as root, where it refuses to run one, or when
+// QUENTHAR_CHROMIUM_NO_SANDBOX=1 chooses to leave it out (kNoSandbox says what that means).
+function sandboxFlags() {
+  const root = process.getuid?.() === 0;
+  return root || process.env.QUENTHAR_CHROMIUM_NO_SANDBOX === '1' ? ['--no-sandbox'] : [];
+}
+
+// Starts headless chromium (QUENTHAR_CHROMIUM, or Debian's) with the tests' flags and `args`,
+// on the profile in `userDataDir`. A chromium without a usable sandbox fails with kNoSandbox.
+export async function launchBrowser(args, userDataDir) {
+  // Loaded only here: listing the cases needs no browser (web/tests/CMakeLists.txt).
+  const {default: puppeteer} = await import('puppeteer-core');
+  try {
+    return await puppeteer.launch({
+      executablePath: process.env.QUENTHAR_CHROMIUM || '/usr/bin/chromium',
+      headless: true, args: [...kChromiumFlags, ...sandboxFlags(), ...args], userDataDir,
+    });
+  } catch (error) {
+    if (/No usable sandbox/.test(error.message)) throw new Failure(kNoSandbox);
+    throw error;
+  }
 }
 
 // A browser with a profile of its own, a server for one page directory, and a tab on it.
@@ -40,14 +73,8 @@ export class Session {
     session.server = await serve(kPages[page] || page);  // a name, or a directory
     session.origin = `http://127.0.0.1:${session.server.address().port}`;
     session.profile = await mkdtemp(path.join(tmpdir(), 'quenthar-chromium-'));
-    const args = [...kChromiumFlags, `--window-size=${width},${height}`];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    // Loaded only here: listing the cases needs no browser (web/tests/CMakeLists.txt).
-    const {default: puppeteer, KnownDevices} = await import('puppeteer-core');
-    session.browser = await puppeteer.launch({
-      executablePath: process.env.QUENTHAR_CHROMIUM || '/usr/bin/chromium',
-      headless: true, args, userDataDir: session.profile,
-    });
+    session.browser = await launchBrowser([`--window-size=${width},${height}`], session.profile);
+    const {KnownDevices} = await import('puppeteer-core');
     session.page = (await session.browser.pages())[0] || await session.browser.newPage();
     session.problems = [];
     session.messages = [];  // everything on the console
@@ -57,6 +84,33 @@ export class Session {
     // A script of the caller's that runs in every document before the page's own.
     if (onNewDocument) await session.page.evaluateOnNewDocument(onNewDocument);
     await session.goto(query);
+    return session;
+  }
+
+  // The same in Firefox ESR (QUENTHAR_FIREFOX, or Debian's firefox-esr) through puppeteer's
+  // WebDriver BiDi, for the smoke run in other engines (web/tests/engines.mjs).
+  static async openFirefox({page = 'test', query = '', width = 1280, height = 800} = {}) {
+    const session = new Session();
+    session.server = await startServer(kPages[page] || page, 0);
+    session.origin = `http://127.0.0.1:${session.server.address().port}`;
+    try {
+      // A profile of the session's: one puppeteer makes itself outlives a quick exit.
+      session.profile = await mkdtemp(path.join(tmpdir(), 'quenthar-firefox-'));
+      const {default: puppeteer} = await import('puppeteer-core');
+      session.browser = await puppeteer.launch({
+        browser: 'firefox', executablePath: process.env.QUENTHAR_FIREFOX || '/usr/bin/firefox-esr',
+        headless: true, userDataDir: session.profile,
+      });
+      session.page = (await session.browser.pages())[0] || await session.browser.newPage();
+      session.problems = [];
+      session.messages = [];
+      session.watch(session.page);
+      await session.page.setViewport({width, height});
+      await session.goto(query);
+    } catch (error) {
+      await session.close();
+      throw error;
+    }
     return session;
   }
 

@@ -1,5 +1,6 @@
-// The page's modules type-check (tsc --checkJs over their JSDoc, web/tsconfig.json), and the
-// check is strict enough to matter: over a file of known mistakes it reports each one.
+// The page's modules type-check (tsc --checkJs over their JSDoc, web/tsconfig.json), and so
+// does the service worker with a worker's globals (web/tsconfig.worker.json, the same rules);
+// the check is strict enough to matter: over a file of known mistakes it reports each one.
 //   node web/tests/typecheck.mjs
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
@@ -20,6 +21,11 @@ function typeCheck(project) {
 
 test('the page\'s modules type-check', () => {
   const {status, output} = typeCheck(web);
+  assert.equal(status, 0, output);
+});
+
+test('the service worker type-checks, as a worker (web/tsconfig.worker.json)', () => {
+  const {status, output} = typeCheck(path.join(web, 'tsconfig.worker.json'));
   assert.equal(status, 0, output);
 });
 

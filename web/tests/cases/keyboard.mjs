@@ -13,7 +13,7 @@ async function atMenu(t) {
 // Runs in the page before its scripts: every key-down event is kept (its defaultPrevented is
 // read after the dispatch, once every listener has had it), and every byte the page hands the
 // program's input queue is recorded.
-function recordInput() {
+export function recordInput() {
   window.quentharKeyEvents = [];
   window.quentharInputBytes = [];
   window.addEventListener('keydown', (event) => window.quentharKeyEvents.push(event), true);
@@ -254,6 +254,48 @@ export const keyboardCases = [
     },
   },
   {
+    name: 'keys_from_the_page_body',
+    about: 'a key typed with the focus on the page\'s body reaches the game once and gives it the keyboard back; the sign says so',
+    run: async (t) => {
+      await openRecording(t, 'notice-ms=50');
+      await t.page.emulateFocusedPage(true);
+      await atMenu(t);
+      // The sign is in a status region, so that screen readers say it when it shows.
+      const sign = await t.page.evaluate(() => {
+        const element = document.querySelector('.focus-sign');
+        return {text: element.textContent, role: element.closest('[role="status"]') !== null};
+      });
+      check(sign.text === 'Press any letter or click to play' && sign.role, `the sign: ${JSON.stringify(sign)}`);
+      // As a screen reader's browse mode leaves it: the focus on the body. A letter, Enter at
+      // a prompt and a cursor key each reach the game once, as the terminal would send them.
+      for (const [key, bytes, shown] of [
+        ['m', 'm', [20, 27, 'Press any key']], [' ', ' ', kMenu], ['{ArrowUp}', '\x1bOA', kMenu],
+        ['T', 'T', [17, 20, 'Select target star system by number: ']], ['3', '3', [17, 57, '3']],
+        ['{Backspace}', '\x7f', [17, 57, ' ']], ['2', '2', [17, 57, '2']],
+        ['{Enter}', '\r', [0, 26, 'Arrival Report - Alpha Centauri']],
+      ]) {
+        check(await t.settled(), `${key}: the game never came back to wait for a key`);
+        await t.page.evaluate(() => document.activeElement.blur());
+        check(await t.waitUntil(() => !document.querySelector('.focus-sign').hidden, kTimeout),
+              `${key}: no sign when the game loses the keyboard`);
+        await takeInput(t);
+        await t.type(key);
+        check(await t.waitUntil((n) => window.quentharInputBytes.length >= n, kTimeout, bytes.length),
+              `${key}: nothing reached the game`);
+        await t.expectText(...shown);
+        check((await takeInput(t)).bytes === bytes, `${key}: the game did not receive ${show(bytes)} once`);
+        check(await waitGameHasKeyboard(t), `${key}: the game has not the keyboard back`);
+        check(!(await signShown(t)), `${key}: the sign stays`);
+      }
+      // Tab still moves the focus, and a key on a control stays the control's.
+      await t.page.evaluate(() => document.activeElement.blur());
+      await t.page.focus('footer a');
+      await takeInput(t);
+      await t.type('x');
+      check((await takeInput(t)).bytes === '', 'a key typed on the link reached the game');
+    },
+  },
+  {
     name: 'leaving_asks_during_a_game',
     page: 'shipped',
     about: 'reload asks during a game, not on the introduction nor once the game has ended',
@@ -331,6 +373,34 @@ export const keyboardCases = [
       check(JSON.stringify(await t.screen()) === JSON.stringify(before), `the game changed behind the rules:${await t.dump()}`);
       await t.type('{Enter}');
       await t.expectText(0, 26, 'Arrival Report - Alpha Centauri');
+    },
+  },
+  {
+    name: 'rules_by_heading',
+    about: 'the rules read as headings and paragraphs: F1 focuses the first heading, H and Shift+H move by heading',
+    run: async (t) => {
+      await atMenu(t);
+      await t.type('{F1}');
+      const focused = () => t.page.evaluate(() => document.activeElement.textContent);
+      check(await t.waitUntil(() => document.activeElement.matches('#rules h2'), kTimeout),
+            'F1 does not put the focus on the rules\' first heading');
+      check(await focused() === 'NAME', `the first heading is "${await focused()}"`);
+      const shape = await t.page.evaluate(() => ({
+        sections: document.querySelectorAll('#rules h2').length - 1,  // less the panel's title
+        subsections: document.querySelectorAll('#rules h3').length,
+        paragraphs: document.querySelectorAll('#rules p').length,
+        role: document.querySelector('#rules [role="document"]') !== null,
+        port: document.querySelector('#rules h3#port-menu + dl dt')?.textContent,
+      }));
+      check(shape.sections >= 8 && shape.subsections >= 15 && shape.paragraphs >= 30 && !shape.role && shape.port === 'B',
+            `the rules are not headings and paragraphs: ${JSON.stringify(shape)}`);
+      for (const [key, heading] of [['h', 'SYNOPSIS'], ['h', 'DESCRIPTION'], ['H', 'SYNOPSIS'], ['H', 'NAME']]) {
+        await t.type(key);
+        check(await t.waitUntil((text) => document.activeElement.textContent === text, kTimeout, heading),
+              `${key} does not move to ${heading}: on "${await focused()}"`);
+      }
+      await t.type('{Escape}');
+      check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');
     },
   },
   {

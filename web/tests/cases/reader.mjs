@@ -1,19 +1,32 @@
 // What a screen reader reads: the browser's own accessibility tree (through the DevTools
 // protocol, as assistive technology gets it), read as soon as the terminal's buffer shows the
-// screen, never after a wait of its own. The board's rows follow the screen; the live region
-// says what changed, a row at a time in reading order, without frames or runs of spaces.
-import {check} from '../harness.mjs';
+// screen, never after a wait of its own. The board's rows follow the screen; the log says what
+// changed, one announcement per write with the rows in reading order, without frames or runs of
+// spaces, and numbers and symbols in words. (What Orca itself says: screenreader.mjs.)
+import {check, kTimeout} from '../harness.mjs';
 
 const kFrame = /[\u2500-\u259f]/;
 const kLongPause = 'popup-ms=5000&notice-ms=5000';  // the notice or pop-up outlasts any check
 
-// A row of the screen as a reader should say it.
+// A row of the screen as a reader should say it, word for word.
 function spoken(row) {
   return row.replace(/[\u2500-\u259f]/g, ' ').replace(/ +/g, ' ').trim();
 }
 
-// The page's accessibility tree: every text it exposes, the rows of its first list, and the
-// text of each live region, a text node a line.
+// Words the page says its own way: symbols, units, abbreviations, a title's brackets and dash.
+const kSaidOtherwise = /[°%/[\]]|^(?:cr\.|yrs\.|ly|-|Bays:)/;
+// What identifies a row in what is read: its first words, up to three, and up to the first that
+// the page says otherwise.
+function opening(row) {
+  const words = spoken(row).split(' ').slice(0, 3);
+  const cut = words.findIndex((word) => kSaidOtherwise.test(word));
+  return words.slice(0, cut < 0 ? words.length : cut).join(' ');
+}
+// What was read, with the pauses between a row's columns left out.
+const unpaused = (text) => text.replace(/,(?= )/g, '');
+
+// The page's accessibility tree: every text it exposes, the rows of its first list, and each
+// live region's role and texts, a text node a line.
 async function accessibility(t) {
   const client = await t.page.createCDPSession();
   try {
@@ -28,7 +41,7 @@ async function accessibility(t) {
       if (!node.ignored) {
         if (node.role?.value === 'StaticText') read.texts.push(node.name.value);
         if (!inLive && live && live !== 'off') {
-          read.live.push(textOf(node));
+          read.live.push({role: node.role?.value, texts: textOf(node)});
           inLive = true;
         }
         if (node.role?.value === 'list') {
@@ -55,31 +68,50 @@ function added(before, after) {
   return after;
 }
 
+const logOf = (read) => read.live.find(({role}) => role === 'log');
+
 // Types `keys`, waits for `shown` in the buffer, then reads the accessibility side at once.
-// Returns the lines announced, the rows before and after.
+// Returns the announcements added to the log, the rows before and after.
 async function press(t, keys, shown) {
   const before = await t.screen();
-  const announced = (await accessibility(t)).live.flat();
+  const announced = logOf(await accessibility(t))?.texts || [];
   await t.type(keys);
   await t.expectText(...shown);
   const read = await accessibility(t);
   const after = await t.screen();
   check(after[shown[0]].substr(shown[1], shown[2].length) === shown[2],
         `"${shown[2]}" went before its check ended`);
-  check(read.live.length === 1, `${read.live.length} live regions: ${JSON.stringify(read.live)}`);
-  return {lines: added(announced, read.live[0]), read, before, after};
+  const log = logOf(read);
+  check(log && read.live.filter(({role}) => role === 'log').length === 1,
+        `not one log: ${JSON.stringify(read.live)}`);
+  return {lines: added(announced, log.texts), read, before, after};
 }
 
-// Nothing a reader reads has a frame or a run of spaces, and the board's rows are the screen's.
+// Nothing a reader reads has a frame, a run of spaces or a symbol it would say badly, and the
+// board's rows are the screen's.
 function expectClean({read, after}) {
   const framed = read.texts.filter((text) => kFrame.test(text));
   check(framed.length === 0, `frames are read: ${JSON.stringify(framed.slice(0, 3))}`);
-  const spaced = read.live.flat().filter((text) => / {2}/.test(text));
-  check(spaced.length === 0, `runs of spaces are announced: ${JSON.stringify(spaced.slice(0, 3))}`);
-  const rows = after.map(spoken).filter((row) => row !== '');
+  const said = read.live.flatMap(({texts}) => texts).concat(read.lists.flat());
+  const spaced = said.filter((text) => / {2}/.test(text));
+  check(spaced.length === 0, `runs of spaces are read: ${JSON.stringify(spaced.slice(0, 3))}`);
+  const symbols = said.filter((text) => /[°%]|\bcr\.|\byrs\.| \/ /.test(text));
+  check(symbols.length === 0, `symbols are read as they are drawn: ${JSON.stringify(symbols.slice(0, 3))}`);
+  const rows = after.filter((row) => spoken(row) !== '');
   check(read.lists.length === 1, `${read.lists.length} lists of rows are read`);
-  check(JSON.stringify(read.lists[0]) === JSON.stringify(rows),
+  check(read.lists[0].length === rows.length && rows.every((row, y) => unpaused(read.lists[0][y]).startsWith(opening(row))),
         `the rows read are not the screen's:\n${read.lists[0].join('\n')}\n---\n${rows.join('\n')}`);
+}
+
+// `rows` (screen rows) are said in `text` in their order.
+function expectInOrder(text, rows, what) {
+  const speech = unpaused(text);
+  let at = 0;
+  for (const row of rows.map(opening).filter((opened) => opened !== '')) {
+    const found = speech.indexOf(row, at);
+    check(found >= 0, `${what}: "${row}" is not said after what came before it: ${text}`);
+    at = found + row.length;
+  }
 }
 
 async function atMenu(t) {
@@ -90,24 +122,84 @@ async function atMenu(t) {
 export const readerCases = [
   {
     name: 'reader_star_map',
-    about: 'M: the star map is announced as its changed rows, in order, without frames or spaces',
+    about: 'M: the star map is one announcement of its changed rows, in order, without frames or spaces',
     run: async (t) => {
       await atMenu(t);
       const map = await press(t, 'm', [20, 27, 'Press any key']);
       expectClean(map);
+      check(map.lines.length === 1, `the map is announced in ${map.lines.length} parts: ${JSON.stringify(map.lines)}`);
       // Every row the map changed, in reading order; the rows it left alone are not said.
-      const changed = map.after.map((row, y) => (row !== map.before[y] ? spoken(row) : ''));
-      let y = -1;
-      for (const line of map.lines) {
-        const next = changed.findIndex((row, i) => i > y && row !== '' && row.includes(line));
-        check(next > y, `"${line}" is not a changed row after row ${y}: ${JSON.stringify(map.lines)}`);
-        y = next;
+      const changed = map.after.filter((row, y) => row !== map.before[y] && spoken(row) !== '');
+      expectInOrder(map.lines[0], changed, 'the map');
+      check(map.lines[0].includes('Alpha Centauri, NA,I, 4.364, 234 degrees, G2V.'),
+            `a star's row is not said with pauses and degrees: ${map.lines[0]}`);
+      check(!map.lines[0].includes('Account'), `an unchanged row is said again: ${map.lines[0]}`);
+    },
+  },
+  {
+    name: 'reader_sentences_and_menu_return',
+    about: 'wrapped sentences are not broken by pauses; the menu comes back by its title and status row',
+    query: 'intro',
+    run: async (t) => {
+      await t.expectText(20, 25, 'Press any key to continue...');
+      const intro = logOf(await accessibility(t)).texts.find((text) => text.includes('Welcome to Quenthar'));
+      check(intro && intro.includes('a 2-year lease for a merchant starship. This leaves you') &&
+            intro.includes('Welcome to Quenthar. You have just'), `the introduction is read as: ${intro}`);
+      await t.type(' ');
+      await t.expectText(20, 25, 'Press any key to start');
+      const menu = await press(t, ' ', [14, 27, 'Q']);
+      check(menu.lines.length === 1 && menu.lines[0].startsWith('Welcome to Sol. Buy Cargo. Sell Cargo.') &&
+            menu.lines[0].endsWith('Quit. Account: 2,000,000 credits, Time: 0.000 years, 0 of 20 bays'),
+            `the first menu is read as: ${JSON.stringify(menu.lines)}`);
+      await press(t, 'm', [20, 27, 'Press any key']);
+      const back = await press(t, ' ', [14, 27, 'Q']);
+      check(JSON.stringify(back.lines) ===
+            JSON.stringify(['Welcome to Sol. Account: 2,000,000 credits, Time: 0.000 years, 0 of 20 bays']),
+            `the menu's return is read as: ${JSON.stringify(back.lines)}`);
+      // A new port's menu is read in full.
+      await press(t, 'T', [17, 20, 'Select target star system by number: ']);
+      await press(t, '2{Enter}', [20, 20, 'Press any key to enter Alpha Centauri']);
+      const port = await press(t, ' ', [14, 27, 'Q']);
+      check(port.lines.length === 1 && port.lines[0].startsWith('Welcome to Alpha Centauri. Buy Cargo.'),
+            `the menu at a new port is read as: ${JSON.stringify(port.lines)}`);
+    },
+  },
+  {
+    name: 'reader_numbers_in_words',
+    about: 'numbers and symbols are read as meant: bays, degrees, percent, credits, years, light-years',
+    query: 'damage=10',
+    run: async (t) => {
+      await atMenu(t);
+      const said = [];
+      for (const [keys, shown] of [['m', [20, 27, 'Press any key']], [' ', [14, 27, 'Q']],
+        ['i', [20, 25, 'Press the any key']]]) {
+        const step = await press(t, keys, shown);
+        expectClean(step);
+        said.push(...step.lines, ...step.read.lists[0]);
       }
-      const rows = changed.filter((row) => row !== '');
-      check(map.lines.length === rows.length, `${map.lines.length} lines said for ${rows.length} changed rows`);
-      check(map.lines.some((line) => line.includes('Alpha Centauri')), 'the map\'s stars are not said');
-      const unchanged = spoken(map.after[23]);
-      check(unchanged.includes('Account') && !map.lines.includes(unchanged), 'an unchanged row is said again');
+      for (const words of ['0 of 20 bays', '292 degrees', 'Hull Damage: 10 percent', 'Crew Salary: 500,000 credits per year',
+        'Total Distance: 0.000 light-years', 'Lease time remaining: 2.000 years', 'Account: 2,000,000 credits']) {
+        check(said.some((text) => text.includes(words)), `"${words}" is not read: ${JSON.stringify(said)}`);
+      }
+    },
+  },
+  {
+    name: 'reader_rules_return',
+    about: 'the rules empty the log while they hide it; back from them one line says the screen and its prompt',
+    run: async (t) => {
+      await atMenu(t);
+      await press(t, 'T', [17, 20, 'Select target star system by number: ']);
+      await press(t, '2', [17, 57, '2']);
+      await t.type('{F1}');
+      check(await t.waitUntil(() => document.activeElement.matches('#rules h2'), kTimeout), 'the rules did not open');
+      check(await t.page.evaluate(() => document.querySelector('.reader-log').childElementCount) === 0,
+            'the log keeps its lines while the rules hide it');
+      await t.type('{Escape}');
+      check(await t.waitUntil(() => document.querySelector('.reader-log').childElementCount > 0, kTimeout),
+            'nothing is said on the return');
+      const log = logOf(await accessibility(t)).texts;
+      check(JSON.stringify(log) === JSON.stringify(['Back to the game: Starports. Select target star system by number: 2']),
+            `the return says: ${JSON.stringify(log)}`);
     },
   },
   {

@@ -1,25 +1,28 @@
-// A character beyond the BMP (an emoji), typed as Firefox types it: one keydown, then a keypress
-// and an input event for each of its two UTF-16 units. The game must receive the character's
-// UTF-8 bytes once: neither each half on its own nor the second half again.
+// A character beyond the BMP (an emoji), typed as Firefox types it: one keydown, then a
+// keypress, a beforeinput and an input event for each of its two UTF-16 units. The game must
+// receive the character's UTF-8 bytes once: neither each half on its own nor the second half
+// again.
 import {check} from '../harness.mjs';
 
 const kEmoji = '\u{1F600}';
 
 // Firefox's events for one key that types `text` of two UTF-16 units, dispatched on the
-// terminal's text field.
+// terminal's text field: a keypress, a beforeinput and an input a unit (the last two as the
+// browser makes them: not once a keypress's or a beforeinput's default is prevented).
 function typeAsFirefox(text) {
   const field = window.quentharTerminal.textarea;
   const send = (event) => field.dispatchEvent(event);
-  send(new KeyboardEvent('keydown', {key: text, bubbles: true, cancelable: true}));
+  send(new KeyboardEvent('keydown', {key: text, code: '', bubbles: true, cancelable: true}));
   for (const unit of text.split('')) {
     const code = unit.charCodeAt(0);
-    if (send(new KeyboardEvent('keypress', {key: unit, charCode: code, keyCode: code, bubbles: true,
-                                            cancelable: true}))) {
-      field.value += unit;
-      send(new InputEvent('input', {inputType: 'insertText', data: unit, bubbles: true}));
-    }
+    if (!send(new KeyboardEvent('keypress', {key: unit, charCode: code, keyCode: code, bubbles: true,
+                                             cancelable: true}))) continue;
+    const inserted = {inputType: 'insertText', data: unit, bubbles: true};
+    if (!send(new InputEvent('beforeinput', {...inserted, cancelable: true}))) continue;
+    field.value += unit;
+    send(new InputEvent('input', inserted));
   }
-  send(new KeyboardEvent('keyup', {key: text, bubbles: true}));
+  send(new KeyboardEvent('keyup', {key: text, code: '', bubbles: true}));
 }
 
 export const surrogateCases = [

@@ -4,13 +4,19 @@
 // all. With no game running, the next reload runs B, or the page offers B and the offer gives
 // it; during a game nothing switches. Every response a page gets is told apart by its bytes:
 // no page ever loads files of both builds.
-import {createHash} from 'node:crypto';
+//
+// And what hosts do besides: an upload half done (B's worker and scripts beside A's
+// WebAssembly) is not installed, the page goes on with A, and B installs on a visit once its
+// upload is whole; a host that redirects index.html to ./, or ./ to index.html, opens at both
+// addresses, online and offline; two copies of the game on one site, under /a/ and /b/, each
+// play offline after the other was visited.
 import {promises as fs} from 'node:fs';
 import http from 'node:http';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 
-import {check, kPages, kTimeout} from '../harness.mjs';
+import {writeWorker} from '../../tools/write-worker.mjs';
+import {check, Failure, kPages, kTimeout} from '../harness.mjs';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
@@ -25,16 +31,22 @@ const kHosts = {
 };
 
 // A static host for one directory at a time; `directory` can change under it, as a deployment
-// changes the files. It answers If-Modified-Since where it sends Last-Modified.
-function host(kind) {
+// changes the files. It answers If-Modified-Since where it sends Last-Modified. `redirects`
+// sends some addresses elsewhere (301, as hosts do for their canonical addresses); `locate`
+// says which file an address is.
+function host(kind, redirects = {}) {
   const served = {directory: null, server: null};
+  served.locate = (pathname) => path.join(served.directory, pathname === '/' ? 'index.html' : path.basename(pathname));
   served.serve = (directory) => {
     served.directory = directory;
     served.server = http.createServer(async (request, response) => {
       try {
         const url = new URL(request.url, 'http://localhost');
-        const name = url.pathname === '/' ? 'index.html' : path.basename(url.pathname);
-        const file = path.join(served.directory, name);
+        if (redirects[url.pathname]) {
+          response.writeHead(301, {'Location': redirects[url.pathname]});
+          return response.end();
+        }
+        const file = served.locate(url.pathname);
         const stat = await fs.stat(file);
         const headers = kHosts[kind](stat);
         const since = request.headers['if-modified-since'];
@@ -42,7 +54,7 @@ function host(kind) {
           response.writeHead(304, headers);
           return response.end();
         }
-        response.writeHead(200, {'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream', ...headers});
+        response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream', ...headers});
         response.end(await fs.readFile(file));
       } catch {
         response.writeHead(404, {'Content-Type': 'text/plain'});
@@ -69,7 +81,8 @@ function marked(name, bytes) {
   }
 }
 
-// Build A (the shipped page) and build B beside it; B's files are a minute newer.
+// Build A (the shipped page) and build B beside it, with a service worker of its own (its
+// version and its files' hashes); B's files are a minute newer.
 async function makeBuilds() {
   const root = await fs.mkdtemp(path.join(tmpdir(), 'quenthar-builds-'));
   const a = path.join(root, 'a');
@@ -78,17 +91,13 @@ async function makeBuilds() {
   await fs.mkdir(b);
   const worker = await fs.readFile(path.join(a, 'service-worker.js'), 'utf8');
   const version = worker.match(/kVersion = '([^']+)'/)[1];
-  const hash = createHash('sha256');
-  for (const name of (await fs.readdir(a)).sort()) {
+  for (const name of await fs.readdir(a)) {
     // The compressed copies are for hosts that serve them; the test hosts here do not.
     if (name === 'service-worker.js' || /\.(br|gz)$/.test(name)) continue;
-    const bytes = marked(name, await fs.readFile(path.join(a, name)));
-    hash.update(bytes);
-    await fs.writeFile(path.join(b, name), bytes);
+    await fs.writeFile(path.join(b, name), marked(name, await fs.readFile(path.join(a, name))));
   }
-  const next = hash.digest('hex').slice(0, 16);
+  const next = writeWorker(b);
   check(next !== version, 'build B has the version of A');
-  await fs.writeFile(path.join(b, 'service-worker.js'), worker.replace(version, next));
   const later = new Date(Date.now() + 60000);
   for (const name of await fs.readdir(b)) await fs.utimes(path.join(b, name), later, later);
   return {root, a, b, versions: {A: version, B: next}};
@@ -151,10 +160,28 @@ async function waitingWorker(t) {
   return t.waitUntil(async () => Boolean((await navigator.serviceWorker.getRegistration())?.waiting), 2 * kTimeout);
 }
 
-async function expectCaches(t, versions) {
-  check(await t.waitUntil(async (name) => JSON.stringify(await caches.keys()) === JSON.stringify([name]),
-                          kTimeout, `quenthar-${versions.B}`),
-        `the caches are not build B's alone: ${await t.page.evaluate(() => caches.keys())}`);
+// The name of the cache of a version of the copy of the game at `scope`.
+const cacheName = (t, version, scope = '/') => `quenthar ${t.origin}${scope} ${version}`;
+
+// Of the game's caches, build B's is left, and `others` (not this copy's).
+async function expectCaches(t, versions, others = []) {
+  const expected = JSON.stringify([cacheName(t, versions.B), ...others].sort());
+  check(await t.waitUntil(async (names) => JSON.stringify((await caches.keys()).sort()) === names,
+                          kTimeout, expected),
+        `the caches are not build B's and ${others.join(', ') || 'no other'}: ` +
+        `${await t.page.evaluate(() => caches.keys())}`);
+}
+
+// Caches as builds named them before the names had the scope: one of this copy's (it goes
+// with the older versions) and one of a copy at /other/ (it stays).
+const kNamedBefore = {ours: 'quenthar-00000000000000aa', other: 'quenthar-00000000000000bb'};
+async function cachesNamedBefore(t) {
+  await t.page.evaluate(async ({ours, other}) => {
+    const put = async (name, address) => (await caches.open(name)).put(address, new Response('before'));
+    await put(ours, 'index.html');
+    await put(ours, './');
+    await put(other, 'other/index.html');
+  }, kNamedBefore);
 }
 
 // The worker's state, for a failure's message.
@@ -248,5 +275,148 @@ function updateCase(kind, way) {
   };
 }
 
-export const updateCases = Object.keys(kWays).flatMap((way) =>
-  Object.keys(kHosts).map((kind) => updateCase(kind, way)));
+// Asks the browser to look for a new worker now and waits for what becomes of it: 'redundant'
+// for an install that failed, 'installed' for one that waits, null when none was found.
+async function installOutcome(t) {
+  return t.page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update().catch(() => {});
+    const worker = registration.installing;
+    if (!worker) return registration.waiting?.state ?? null;
+    await new Promise((resolve) => {
+      const check = () => { if (worker.state !== 'installing') resolve(); };
+      worker.addEventListener('statechange', check);
+      check();
+    });
+    return worker.state;
+  });
+}
+
+// Build B uploaded in two steps: first its worker and scripts beside A's WebAssembly, as a
+// host has them midway through an upload that replaces the files one by one (or a CDN edge
+// that still has the old file).
+const halfUploadCase = (() => {
+  let builds = null;
+  const served = host('no_validators');
+  return {
+    name: 'update_half_upload',
+    about: 'an upload half done is not installed and the page goes on with build A; once the ' +
+           'upload is whole, the next visit installs build B, whose activation drops this ' +
+           'copy\'s older caches only',
+    page: async () => {
+      builds = await makeBuilds();
+      builds.half = path.join(builds.root, 'half');
+      await fs.cp(builds.b, builds.half, {recursive: true});
+      await fs.copyFile(path.join(builds.a, 'quenthar.wasm'), path.join(builds.half, 'quenthar.wasm'));
+      return builds.a;
+    },
+    serve: (directory) => served.serve(directory),
+    cleanUp: async () => { if (builds) await fs.rm(builds.root, {recursive: true, force: true}); },
+    run: async (t) => {
+      const recorded = recordPages(t, builds);
+      check(await t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout),
+            'no service worker took the page');
+      served.directory = builds.half;
+      const outcome = await installOutcome(t);
+      check(outcome === 'redundant', `the half-uploaded build was not refused: its worker is ${outcome}`);
+      // The next visit, still halfway: build A, whole, and it plays.
+      await t.goto();
+      await t.expectText(20, 25, 'Press any key to continue...');
+      await t.type(' ');
+      await t.expectText(20, 25, 'Press any key to start');
+      check(await t.page.evaluate(runs, 'A'), 'the page is not build A');
+      check(await t.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting === null),
+            'a worker of the half-uploaded build waits');
+      // The upload is whole: the next visit installs B, and the page runs it.
+      await cachesNamedBefore(t);
+      served.directory = builds.b;
+      await t.page.reload({waitUntil: 'load'});
+      await takeOffer(t);
+      check(await t.waitUntil(runs, 2 * kTimeout, 'B'), `build B does not run: ${await workers(t)}`);
+      await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
+      await t.expectText(20, 25, 'Press any key to continue...');
+      await expectPages(recorded, 'B');
+      await expectCaches(t, builds.versions, [kNamedBefore.other]);
+    },
+  };
+})();
+
+// Opens the game at `address` (of the session's origin) and waits for its introduction.
+async function openAt(t, address) {
+  await t.page.goto(t.origin + address, {waitUntil: 'load'});
+  await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
+  await t.expectText(20, 25, 'Press any key to continue...');
+}
+
+// Hosts that redirect one of the game's two addresses to the other.
+const kRedirects = {
+  index_to_root: {'/index.html': './'},
+  root_to_index: {'/': './index.html'},
+};
+
+function redirectCase(kind) {
+  const served = host('no_validators', kRedirects[kind]);
+  return {
+    name: `redirect_${kind}`,
+    about: `a host that redirects ${Object.entries(kRedirects[kind])[0].join(' to ')}: ` +
+           'both addresses open the game, online and offline',
+    page: 'shipped',
+    serve: (directory) => served.serve(directory),
+    run: async (t) => {
+      check(await t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout),
+            'no service worker took the page');
+      for (const online of [true, false]) {
+        if (!online) await t.stopServer();
+        for (const address of ['/', '/index.html']) {
+          await openAt(t, address).catch((error) => {
+            throw new Failure(`${address} does not open ${online ? 'online' : 'offline'}: ${error.message}`);
+          });
+        }
+      }
+    },
+  };
+}
+
+// Two copies of the game on one site: A under /a/, B under /b/ ('/' leads to /a/).
+const twoCopiesCase = (() => {
+  let builds = null;
+  const served = host('no_validators', {'/': '/a/'});
+  served.locate = (pathname) => {
+    const [, copy, name] = pathname.match(/^\/([ab])\/([^/]*)$/);
+    return path.join(copy === 'a' ? builds.a : builds.b, name || 'index.html');
+  };
+  return {
+    name: 'two_copies_offline',
+    about: 'two copies of the game under /a/ and /b/ of one site: each plays offline after the ' +
+           'other was visited',
+    page: async () => {
+      builds = await makeBuilds();
+      return builds.root;
+    },
+    serve: (directory) => served.serve(directory),
+    cleanUp: async () => { if (builds) await fs.rm(builds.root, {recursive: true, force: true}); },
+    run: async (t) => {
+      const controlled = () => t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout);
+      check(await controlled(), 'no service worker took the page at /a/');
+      await openAt(t, '/b/');
+      check(await controlled(), 'no service worker took the page at /b/');
+      await openAt(t, '/a/');
+      await t.stopServer();
+      for (const [address, build] of [['/a/', 'A'], ['/b/', 'B']]) {
+        await openAt(t, address).catch((error) => {
+          throw new Failure(`${address} does not open offline: ${error.message}`);
+        });
+        check(await t.page.evaluate(runs, build), `${address} is not build ${build}`);
+        await t.type(' ');
+        await t.expectText(20, 25, 'Press any key to start');
+      }
+    },
+  };
+})();
+
+export const updateCases = [
+  ...Object.keys(kWays).flatMap((way) => Object.keys(kHosts).map((kind) => updateCase(kind, way))),
+  halfUploadCase,
+  ...Object.keys(kRedirects).map(redirectCase),
+  twoCopiesCase,
+];

@@ -1,0 +1,232 @@
+// The page played by ear: Orca reading chromium (not headless) on a desktop of its own
+// (desktop.mjs), keys pressed through X with xdotool as a player presses them, and what Orca
+// said read back from its debug log, step by step. Each step presses its keys, waits until Orca
+// has said what the step expects and speech is quiet, then checks the step's utterances: each
+// screen's rows in order, each notice said, the rules read on F1 and nothing replayed after
+// them, and the keys reaching the game after a visit to browse mode.
+//   node web/tests/screenreader.mjs        (CTest: screenreader.orca, label screenreader)
+import {mkdtemp, rm} from 'node:fs/promises';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+
+import {startServer} from '../tools/serve.mjs';
+import {Desktop, DesktopError} from './desktop.mjs';
+import {kPages} from './harness.mjs';
+
+// The test page at the introduction (its market is the same in every game: the third lot at
+// Sol is 5 tons of Crystals for 40,000 credits), with the game's own times for a notice and a
+// pop-up.
+const kQuery = 'intro&notice-ms=750&popup-ms=1300';
+const kChromiumFlags = [
+  '--no-first-run', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--disable-extensions', '--disable-default-apps', '--disable-features=Translate',
+  '--force-renderer-accessibility', '--window-position=0,0', '--window-size=1280,1024',
+];
+
+class Failure extends Error {}
+
+function check(condition, message) {
+  if (!condition) throw new Failure(message);
+}
+
+// A row of the screen as a word-for-word reader would say it: no frames, no brackets around a
+// title, single spaces.
+const rowWords = (row) => row.replace(/[\u2500-\u259f[\]]/g, ' ').replace(/ +/g, ' ').trim();
+// Words the page says its own way: symbols, units, abbreviations, the dash of a title.
+const kSaidOtherwise = /[°%/]|^(?:cr\.|yrs\.|ly|-|Bays:)/;
+// What identifies a row in speech: its first words, up to three, and up to the first that the
+// page says otherwise.
+function opening(row) {
+  const words = rowWords(row).split(' ').slice(0, 3);
+  const cut = words.findIndex((word) => kSaidOtherwise.test(word));
+  return words.slice(0, cut < 0 ? words.length : cut).join(' ');
+}
+// Speech as compared: Orca may say a full stop or a pause its own way.
+const plain = (text) => text.replace(/\s+/g, ' ');
+
+class Play {
+  constructor(desktop, page) {
+    this.desktop = desktop;
+    this.page = page;
+    this.heard = 0;  // the utterances of the steps before
+    this.before = [];  // the screen before the last step
+    this.started = Date.now();
+    this.log = [];   // every step's utterances, for the report of a failure
+  }
+
+  async screen() {
+    return this.page.evaluate(() => {
+      const buffer = window.quentharTerminal.buffer.active;
+      const rows = [];
+      for (let y = 0; y < window.quentharTerminal.rows; ++y) rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
+      return rows;
+    });
+  }
+
+  async waitScreen(row, text) {
+    await this.page.waitForFunction((r, t) => {
+      const buffer = window.quentharTerminal.buffer.active;
+      return buffer.getLine(buffer.viewportY + r).translateToString(true).includes(t);
+    }, {polling: 50, timeout: 30000}, row, text).catch(async () => {
+      throw new Failure(`"${text}" never showed on row ${row}:\n${(await this.screen()).join('\n')}`);
+    });
+  }
+
+  // Presses `keys` (xdotool's names), waits until Orca has said something that `expected`
+  // accepts and speech is quiet; returns the step's utterances.
+  async step(name, keys, expected) {
+    // Without keys, the step hears what the page says on its own since it opened.
+    this.before = keys.length ? await this.screen() : [];
+    if (keys.length) this.desktop.key(...keys);
+    let said;
+    try {
+      said = await this.desktop.waitSaid(this.heard, (text) => expected(plain(text)), `what ${name} says`);
+      await this.desktop.quiet();
+    } catch (error) {
+      if (error instanceof DesktopError) throw new Failure(`${name}: ${error.message}`);
+      throw error;
+    }
+    said = this.desktop.spoken().slice(this.heard).map(({text}) => plain(text));
+    this.heard += said.length;
+    this.log.push(`${name} (${((Date.now() - this.started) / 1000).toFixed(1)} s): ${JSON.stringify(said)}`);
+    return said;
+  }
+
+  // Every row of the screen with text that the last step changed is said, in the order of the
+  // rows (the rows a step left alone are not said again).
+  async expectRowsInOrder(name, said) {
+    const rows = (await this.screen()).filter((row, y) => row !== this.before[y]).map(opening)
+        .filter((row) => row !== '');
+    const speech = said.join(' ').replace(/,(?= )/g, '');  // the pauses between a row's columns
+    let at = 0;
+    for (const row of rows) {
+      const found = speech.indexOf(row, at);
+      check(found >= 0, `${name}: "${row}" is not said after what came before it; said: ${JSON.stringify(said)}` +
+            `\nthe rows: ${JSON.stringify(rows)}`);
+      at = found + row.length;
+    }
+  }
+
+  async gameHasKeyboard() {
+    return this.page.evaluate(() => document.activeElement === window.quentharTerminal.textarea);
+  }
+}
+
+const saysAll = (...parts) => (text) => parts.every((part) => text.includes(part));
+
+// The play, step by step. Each step waits for the last thing it should say.
+async function play(t) {
+  await t.waitScreen(20, 'Press any key to continue...');
+  let said = await t.step('the introduction', [], saysAll('Press any key to continue'));
+  await t.expectRowsInOrder('the introduction', said);
+  // Its sentences wrap across rows: no full stop is put where a sentence goes on.
+  check(said.some((text) => text.includes('for a merchant starship.')),
+        `the wrapped sentence is broken: ${JSON.stringify(said)}`);
+
+  said = await t.step('the introduction\'s second page', ['space'], saysAll('Press any key to start'));
+  await t.expectRowsInOrder('the introduction\'s second page', said);
+
+  said = await t.step('the menu', ['space'], saysAll('0 of 20 bays'));
+  await t.expectRowsInOrder('the menu', said);
+
+  said = await t.step('an invalid key', ['x'], saysAll('Invalid command'));
+
+  said = await t.step('the buy screen', ['B'], saysAll('Select lot to purchase by number'));
+  await t.expectRowsInOrder('the buy screen', said);
+
+  // The purchase's thanks, then the menu again: its title and status, not its nine commands.
+  said = await t.step('a purchase', ['3'], saysAll('Welcome to Sol', '1 of 20 bays'));
+  check(said.some((text) => text.includes('Thank you for your purchase')), `no thanks said: ${JSON.stringify(said)}`);
+  check(!said.some((text) => text.includes('Sell Cargo')), `the menu is read again in full: ${JSON.stringify(said)}`);
+
+  // F1: the rules' first heading is said, Down reads on by line, H moves to the next heading;
+  // Escape says where the game is, and nothing said before comes back.
+  said = await t.step('the rules', ['F1'], saysAll('NAME'));
+  check(await t.page.evaluate(() => document.activeElement.matches('#rules h2')),
+        'the focus is not on the rules\' first heading');
+  await t.step('the rules\' next line', ['Down'], saysAll('space trading game for the text console'));
+  await t.step('the rules\' next heading', ['h'], saysAll('SYNOPSIS'));
+  said = await t.step('back from the rules', ['Escape'], saysAll('Back to the game: Welcome to Sol'));
+  const old = /You have just spent|Starport Trade Classification|Thank you|Invalid command|Sell Cargo|Terraformers/;
+  const replayed = said.filter((text) => old.test(text));
+  check(replayed.length === 0, `old lines are said again after the rules: ${JSON.stringify(replayed)}`);
+
+  // The star map of the travel command, in order and with its directions in degrees; then the
+  // trip and its Arrival Report.
+  said = await t.step('the star map', ['T'], saysAll('Select target star system by number'));
+  check(!said.some((text) => old.test(text)), `old lines are said again after the rules: ${JSON.stringify(said)}`);
+  await t.expectRowsInOrder('the star map', said);
+  check(said.some((text) => /292 degrees/.test(text)), `directions are not said in degrees: ${JSON.stringify(said)}`);
+  said = await t.step('the destination', ['2', 'Return'], saysAll('Press any key to enter Alpha Centauri'));
+  await t.expectRowsInOrder('the Arrival Report', said);
+  said = await t.step('Alpha Centauri', ['space'], saysAll('Welcome to Alpha Centauri', 'Quit'));
+  await t.expectRowsInOrder('the menu at Alpha Centauri', said);
+
+  // Browse mode: the board reads again, row by row, in order. Down may take the focus off the
+  // game; then the page says how to get it back. Back in focus mode a key reaches the game.
+  const rows = [];
+  rows.push(...await t.step('browse mode, down', ['Insert+a', 'Down'], () => true));
+  for (let i = 2; i <= 4; ++i) rows.push(...await t.step(`browse mode, down ${i}`, ['Down'], () => true));
+  const board = (await t.screen()).map(opening).filter((row) => row !== '');
+  const read = board.filter((row) => rows.some((text) => text.includes(row)));
+  check(read.length >= 3, `the board's rows are not read in browse mode: ${JSON.stringify(rows)}`);
+  check(read.every((row, i) => i === 0 || board.indexOf(row) > board.indexOf(read[i - 1])),
+        `browse mode reads the board out of order: ${JSON.stringify(rows)}`);
+  if (!(await t.gameHasKeyboard())) {
+    check(t.log.some((line) => line.includes('Press any letter or click to play')),
+          'the game lost the keyboard without the page saying so');
+  }
+  await t.step('focus mode', ['Insert+a'], saysAll('Focus mode'));
+  said = await t.step('a key after browse mode', ['x'], saysAll('Invalid command'));
+  check(await t.gameHasKeyboard(), 'the game has not the keyboard back');
+}
+
+async function main() {
+  const started = Date.now();
+  let desktop;
+  let server;
+  let browser;
+  let profile;
+  let t;
+  let problem = null;
+  try {
+    desktop = await Desktop.start();
+    server = await startServer(kPages.test, 0);
+    profile = await mkdtemp(path.join(tmpdir(), 'quenthar-chromium-'));
+    const url = `http://127.0.0.1:${server.address().port}/?${kQuery}`;
+    const args = [...kChromiumFlags, url];  // the first tab opens the page, with the focus in it
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    const {default: puppeteer} = await import('puppeteer-core');
+    browser = await puppeteer.launch({
+      executablePath: process.env.QUENTHAR_CHROMIUM || '/usr/bin/chromium', headless: false, args,
+      env: desktop.env, userDataDir: profile, ignoreDefaultArgs: ['--enable-automation'],
+      defaultViewport: null,
+    });
+    const origin = `http://127.0.0.1:${server.address().port}/`;
+    const target = await browser.waitForTarget((tab) => tab.url().startsWith(origin), {timeout: 60000});
+    const page = await target.page();
+    check(page, 'the page did not open');
+    await page.waitForFunction(() => window.quentharTerminal !== undefined, {timeout: 60000});
+    t = new Play(desktop, page);
+    await play(t);
+  } catch (error) {
+    problem = error instanceof Failure || error instanceof DesktopError ? error.message : error.stack;
+  } finally {
+    await browser?.close().catch(() => {});
+    server?.close();
+    await desktop?.close();
+    if (profile) await rm(profile, {recursive: true, force: true});
+  }
+  const seconds = ((Date.now() - started) / 1000).toFixed(1);
+  if (problem === null) {
+    console.log('What Orca said, step by step (at the time since the page opened):\n' + t.log.join('\n'));
+    console.log(`ok   screenreader (${seconds} s): Orca reads the page in order, the rules, and gives the keys back`);
+    console.log('1 passed, 0 failed');
+    return 0;
+  }
+  console.log(`FAIL screenreader (${seconds} s)\n${problem}`);
+  if (t) console.log('What Orca said, step by step (at the time since the page opened):\n' + t.log.join('\n'));
+  return 1;
+}
+
+process.exit(await main());
