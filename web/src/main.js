@@ -29,12 +29,14 @@ function afterFirstPaint(/** @type {() => void} */ run) {
 }
 
 // Runs `steps` one task each, in order: the page's start-up work in pieces short enough that a
-// key, a tap or a frame never waits long behind it.
+// key, a tap or a frame never waits long behind it. In a hidden tab, whose timers the browser
+// slows to one a second, all at once.
 function inTasks(/** @type {(() => void)[]} */ steps) {
   const [step, ...rest] = steps;
   if (!step) return;
   step();
-  if (rest.length) setTimeout(() => inTasks(rest));
+  if (document.hidden) inTasks(rest);
+  else setTimeout(() => inTasks(rest));
 }
 
 function startPage() {
