@@ -14,14 +14,18 @@
 //   - Lighthouse (bench/package.json, installed here on first use: the tests never need it) on
 //     its mobile and desktop settings against the project's server, compressing as it does:
 //     the categories' scores, FCP, LCP, total blocking time, speed index, and the main thread's
-//     start-up work by script and by kind. Its mobile settings emulate a touch screen, so the
-//     key pad shows there: the mobile row is also the phone's.
-// Medians of several runs; Lighthouse's best of three. A measurement, not a test: it asserts
-// nothing. --only picks parts (bytes, frame, keys, taps, slow4g, lighthouse).
+//     start-up work by script and by kind; and for each run, from that run, the requests and
+//     bytes on the wire, total blocking time, LCP and the page's own longest task, with the
+//     machine's benchmarkIndex and load average. Its mobile settings emulate a touch screen,
+//     so the key pad shows there: the mobile row is also the phone's.
+// Medians of several runs; Lighthouse's best of three and the median. A measurement, not a
+// test: it asserts nothing. --only picks parts (bytes, frame, keys, taps, slow4g, lighthouse);
+// QUENTHAR_PAGE_DIR measures another build directory than build/web.
 //
 //   node bench/web.mjs [--runs N] [--lighthouse-runs N] [--only PART,...]
 import {execFileSync} from 'node:child_process';
 import {existsSync, readdirSync, readFileSync} from 'node:fs';
+import {loadavg} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {brotliCompressSync, constants as zlibConstants, gzipSync} from 'node:zlib';
@@ -30,7 +34,7 @@ import {Session} from '../web/tests/harness.mjs';
 import {startServer} from '../web/tools/serve.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const page = path.join(root, 'build/web');
+const page = process.env.QUENTHAR_PAGE_DIR || path.join(root, 'build/web');  // as the browser tests take it
 const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
   return at > 0 ? process.argv[at + 1] : fallback;
@@ -246,39 +250,67 @@ async function lighthouseRun({lighthouse, launcher, configs}, url, mode) {
   }
 }
 
+// The page's own code: the bundle and the document (quenthar.js is emscripten's runtime, the
+// rest the browser's or unattributed).
+const ownUrl = (url) => /\/(page\.js)?$/.test(new URL(url, 'http://x/').pathname);
+
 function summary(lhr) {
   const audit = (name) => lhr.audits[name];
   const score = (name) => Math.round(lhr.categories[name].score * 100);
+  const longTasks = audit('long-tasks').details?.items ?? [];
+  const requests = audit('network-requests').details?.items ?? [];
+  const own = longTasks.filter((task) => ownUrl(task.url)).map((task) => task.duration);
   return {
     performance: score('performance'), accessibility: score('accessibility'),
     bestPractices: score('best-practices'), seo: score('seo'),
     fcp: audit('first-contentful-paint').numericValue, lcp: audit('largest-contentful-paint').numericValue,
     tbt: audit('total-blocking-time').numericValue, si: audit('speed-index').numericValue,
     cls: audit('cumulative-layout-shift').numericValue,
+    // Up to the end of the run: the service worker's own downloads come later.
+    requests: requests.length, wire: requests.reduce((sum, item) => sum + (item.transferSize || 0), 0),
+    // Lighthouse lists the tasks of 50 ms or more (simulated on its mobile settings): 0 when
+    // the page has none.
+    ownLongest: own.length ? Math.max(...own) : 0,
+    benchmarkIndex: lhr.environment.benchmarkIndex,
     lcpElement: audit('largest-contentful-paint-element')?.details?.items?.[0]?.items?.[0]?.node?.snippet,
     bootup: audit('bootup-time').details?.items ?? [],
     work: audit('mainthread-work-breakdown').details?.items ?? [],
-    longTasks: audit('long-tasks').details?.items ?? [],
+    longTasks,
     failed: Object.values(lhr.audits).filter((a) => a.score !== null && a.score < 1 &&
                                                     a.scoreDisplayMode === 'binary').map((a) => a.id),
   };
 }
 
+const loadAverage = () => loadavg()[0].toFixed(1);
+
 async function lighthouseFigures() {
   const tools = await loadLighthouse();
   const server = await startServer(page, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
+  const ms = (value) => `${value.toFixed(0)} ms`;
   try {
     for (const mode of ['mobile', 'desktop']) {
       const all = [];
-      for (let i = 0; i < lighthouseRuns; ++i) all.push(summary(await lighthouseRun(tools, url, mode)));
+      for (let i = 0; i < lighthouseRuns; ++i) {
+        const before = loadAverage();
+        const run = summary(await lighthouseRun(tools, url, mode));
+        all.push(run);
+        console.log(`  ${mode} run ${i + 1}: performance ${run.performance}, TBT ${ms(run.tbt)}, ` +
+                    `LCP ${ms(run.lcp)}, ${run.requests} requests, ${kb(run.wire)} KB on the wire, ` +
+                    `the page's longest task ${run.ownLongest ? ms(run.ownLongest) : 'under 50 ms'}; ` +
+                    `benchmarkIndex ${run.benchmarkIndex.toFixed(0)}, load average ${before} then ${loadAverage()}`);
+      }
       const best = all.reduce((a, b) => (b.performance > a.performance ? b : a));
-      const ms = (value) => `${value.toFixed(0)} ms`;
+      const mid = (key) => median(all.map((run) => run[key]));
       console.log(`Lighthouse ${mode}, best of ${all.length} (performance ${all.map((r) => r.performance).join(', ')}):`);
-      console.log(`  performance ${best.performance}, accessibility ${best.accessibility}, best practices ` +
+      console.log(`  median: performance ${mid('performance')}, TBT ${ms(mid('tbt'))}, LCP ${ms(mid('lcp'))}, ` +
+                  `${mid('requests')} requests, ${kb(mid('wire'))} KB on the wire, the page's longest task ` +
+                  `${mid('ownLongest') ? ms(mid('ownLongest')) : 'under 50 ms'}, benchmarkIndex ` +
+                  `${mid('benchmarkIndex').toFixed(0)}`);
+      console.log(`  best: performance ${best.performance}, accessibility ${best.accessibility}, best practices ` +
                   `${best.bestPractices}, SEO ${best.seo}`);
       console.log(`  FCP ${ms(best.fcp)}, LCP ${ms(best.lcp)}, TBT ${ms(best.tbt)}, speed index ${ms(best.si)}, ` +
-                  `CLS ${best.cls.toFixed(3)}`);
+                  `CLS ${best.cls.toFixed(3)}, ${best.requests} requests, ${kb(best.wire)} KB on the wire`);
       console.log(`  LCP element: ${best.lcpElement}`);
       console.log(`  start-up work by script (${mode === 'mobile' ? '4x slower CPU' : 'unthrottled'}): ` +
                   best.bootup.map((item) => `${path.basename(item.url) || item.url} ${ms(item.total)} ` +

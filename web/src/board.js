@@ -1,10 +1,11 @@
-// The board: an 80 x 25 xterm.js terminal in xterm's colours, as large as the space it has
-// allows, refitted whenever that space changes.
+// The board: an 80 x 25 xterm.js terminal in xterm's colours, at the largest font size at which
+// it fits its space (fit.js), refitted whenever that space changes. Its frames' lines come from
+// the page's box-drawing font (page.css), which joins them from row to row.
 import {Terminal} from '@xterm/xterm';
 
-export const kRows = 25;
-export const kCols = 80;
-export const kFont = '"DejaVu Sans Mono", "Menlo", "Consolas", monospace';
+import {boardFontFor, forgetCells, kCols, kFont, kRows} from './fit.js';
+
+export {kCols, kFont, kRows};
 // xterm's colours, with black as black, white a little lighter and cyan darker: every colour
 // pair the game draws reads at 4.5:1 at least (docs/browser.md).
 export const kTheme = {
@@ -15,63 +16,45 @@ export const kTheme = {
   brightMagenta: '#ff00ff', brightCyan: '#00ffff', brightWhite: '#ffffff',
 };
 
-// The font size at which the board would just fill `space`, from the font's own cell at
-// 100 px: the terminal then starts at about its final size and fitBoard only corrects.
-function estimatedFontSize(/** @type {HTMLElement} */ space) {
-  const probe = document.createElement('span');
-  probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;line-height:normal;' +
-                        `font-family:${kFont};font-size:100px`;
-  probe.textContent = 'W'.repeat(kCols);
-  document.body.appendChild(probe);
-  const cell = probe.getBoundingClientRect();
-  probe.remove();
-  const box = space.getBoundingClientRect();
-  const size = Math.floor(Math.min((100 * box.width) / cell.width,
-                                   (100 * box.height) / (kRows * cell.height)));
-  return Number.isFinite(size) && size > 4 ? size : 16;
-}
-
-// The largest whole font size at which the 80 x 25 cells fit the space the board has. The
-// cells grow in proportion to the font: one measurement gives the size, a step or two
-// corrects the rounding.
-function fitBoard(/** @type {Terminal} */ term, /** @type {HTMLElement} */ space) {
-  const room = space.getBoundingClientRect();
-  const screen = /** @type {HTMLElement} */ (term.element?.querySelector('.xterm-screen'));
-  if (!screen) return;
-  const measured = screen.getBoundingClientRect();
-  if (room.width <= 0 || room.height <= 0 || measured.width <= 0) return;
-  const scale = Math.min(room.width / measured.width, room.height / measured.height);
-  const current = term.options.fontSize ?? 16;
-  let size = Math.max(4, Math.floor(current * scale));
-  const fits = () => {
-    const box = screen.getBoundingClientRect();
-    return box.width <= room.width && box.height <= room.height;
-  };
-  if (size !== current) term.options.fontSize = size;
-  while (!fits() && size > 4) term.options.fontSize = --size;
-  // One size larger only where the cells would still fit by their proportions.
-  let box = screen.getBoundingClientRect();
-  while ((box.width * (size + 1)) / size <= room.width &&
-         (box.height * (size + 1)) / size <= room.height) {
-    term.options.fontSize = size + 1;
-    if (!fits()) break;
-    ++size;
-    box = screen.getBoundingClientRect();
-  }
-  term.options.fontSize = size;
-}
-
-// Opens the terminal in `board` and keeps it fitted to the board's space.
-export function openBoard(/** @type {HTMLElement} */ board) {
-  const term = new Terminal({
-    rows: kRows, cols: kCols, fontFamily: kFont, fontSize: estimatedFontSize(board),
-    lineHeight: 1, letterSpacing: 0, theme: kTheme, screenReaderMode: true, scrollback: 0,
+// The terminal for `board`, at the font size that fits the board's space; not yet open. Called
+// after the page has painted, so reading the space forces no layout.
+export function createBoard(/** @type {HTMLElement} */ board) {
+  const space = board.getBoundingClientRect();
+  return new Terminal({
+    rows: kRows, cols: kCols, fontFamily: kFont, fontSize: boardFontFor(space.width, space.height),
+    lineHeight: 1, letterSpacing: 0, theme: kTheme, screenReaderMode: false, scrollback: 0,
     cursorBlink: false, drawBoldTextInBrightColors: true, customGlyphs: true,
   });
+}
+
+// Opens `term` in `board` and keeps it fitted: on each change of the board's space, and once
+// after the fonts have loaded; refitting never reads the terminal. Its screen-reader mode comes
+// in a task of its own (screenReaderMode): each of the three is long.
+export function openBoard(/** @type {Terminal} */ term, /** @type {HTMLElement} */ board) {
+  const space = board.getBoundingClientRect();
+  let room = {width: space.width, height: space.height};
+  const refit = () => {
+    const size = boardFontFor(room.width, room.height);
+    if (size !== term.options.fontSize) term.options.fontSize = size;
+  };
   term.open(board);
-  fitBoard(term, board);
-  new ResizeObserver(() => fitBoard(term, board)).observe(board);
-  return term;
+  refit();  // should the space have changed since the terminal was made
+  new ResizeObserver((entries) => {
+    const {width, height} = entries[entries.length - 1].contentRect;
+    if (width === room.width && height === room.height) return;
+    room = {width, height};
+    refit();
+  }).observe(board);
+  document.fonts?.ready.then(() => {
+    forgetCells();
+    refit();
+  });
+}
+
+// Turns on the terminal's screen-reader mode, which the page keeps on (reader.js): the keyboard
+// as screen readers need it.
+export function screenReaderMode(/** @type {Terminal} */ term) {
+  term.options.screenReaderMode = true;
 }
 
 // The terminal's screen element, which the page's layers (blink covers, the reader's rows) lie

@@ -151,7 +151,25 @@ export function attachDeviceKeyboard(term) {
     keyPressed = false;
     keyTyped = false;
   });
-  listen('keypress', () => { if (key) keyPressed = true; });
+  // Firefox sends a character beyond the BMP (an emoji) as one keydown and then a keypress and a
+  // beforeinput for each of its two UTF-16 units: xterm.js would type each half on its own (a
+  // replacement character each), and the second, no longer after its key, would be sent once
+  // more. The pair is sent here as the one character, and neither half goes further.
+  let highSurrogate = '';
+  listen('keypress', (/** @type {KeyboardEvent} */ event) => {
+    const unit = String.fromCharCode(event.charCode);
+    if (/[\uD800-\uDBFF]/.test(unit)) {
+      highSurrogate = unit;
+      event.stopPropagation();
+    } else if (/[\uDC00-\uDFFF]/.test(unit) && highSurrogate) {
+      event.stopPropagation();
+      send(highSurrogate + unit);
+      highSurrogate = '';
+    } else {
+      highSurrogate = '';
+      if (key) keyPressed = true;
+    }
+  });
   // A key going up ends a composing key's press, whatever its keyCode (an input method's
   // key-up can carry the key's own); held keys never wait longer.
   listen('keyup', (/** @type {KeyboardEvent} */ event) => {
@@ -179,6 +197,10 @@ export function attachDeviceKeyboard(term) {
   listen('beforeinput', (/** @type {InputEvent} */ event) => {
     const type = event.inputType;
     if (/Composition/.test(type)) return;
+    if (/^[\uD800-\uDFFF]$/.test(event.data || '')) {  // half of a pair, sent at its keypress
+      event.preventDefault();
+      return;
+    }
     const insert = /^insert(Text|ReplacementText|LineBreak|Paragraph)$/.test(type);
     if (!insert && !type.startsWith('delete')) return;  // a paste, a drop: xterm.js's
     const ownKey = key !== null &&

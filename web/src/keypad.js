@@ -4,40 +4,11 @@
 // keyboard (attachKeypad); a tap types through term.input, so the game gets the very bytes a
 // keyboard sends, after whatever the device keyboard was still composing.
 import './keypad.css';
-import {kCols, kRows} from './board.js';
+import {bestArrangement, kGap, kKeys, visibleSize} from './keypad-layout.js';
+
+/** @typedef {import('./keypad-layout.js').Key} Key */
 
 /** @typedef {import('@xterm/xterm').Terminal} Terminal */
-/**
- * A key of the pad: its label, the name assistive technology says where the label is a
- * symbol, and the bytes it types (none for the keyboard key, which raises the device's own).
- * @typedef {{label: string, name?: string, bytes?: string, keyboard?: boolean, last?: boolean}} Key
- */
-/**
- * One way to lay the pad out beside (right) or below (bottom) the board.
- * @typedef {{side: 'right' | 'bottom', cols: number, key: number, padWidth: number,
- *            padHeight: number, font: number, hint?: boolean}} Arrangement
- */
-
-// What a keyboard without Shift sends: the game takes commands and answers in either case.
-// `name` is what assistive technology says where the label is a symbol.
-/** @type {Key[]} */
-const kKeys = [
-  ...[...'BSLMTIURQYNA'].map((letter) => ({label: letter, bytes: letter.toLowerCase()})),
-  ...[...'1234567890'].map((digit) => ({label: digit, bytes: digit})),
-  {label: '\u232b', name: 'Backspace', bytes: '\x7f'},  // DEL, as xterm.js sends it
-  {label: 'Enter', bytes: '\r'},
-  {label: '\u2328', name: 'Keyboard', keyboard: true},
-  {label: 'Space', bytes: ' ', last: true},  // it takes the rest of the last row
-];
-// WCAG 2.2's minimum target, the size to aim for, and a size beyond which keys only take
-// room the board could use.
-const kMinKey = 24;
-const kGoodKey = 44;
-const kMaxKey = 64;
-const kKeyStep = 2;
-const kGap = 4;  // between keys, and around the pad
-const kReadableFont = 12;  // the board's smallest comfortable text, in CSS px
-const kHintHeight = 24;  // the line suggesting landscape (keypad.css)
 // The on-screen keyboard counts as shown once the visible height falls below this share of
 // the height it had when asked for, and as gone once it is back above the second.
 const kKeyboardShown = 0.85;
@@ -57,8 +28,6 @@ let pad;
 let hint;
 /** @type {HTMLButtonElement} */
 let toggle;
-/** @type {{width: number, height: number}} */
-let cell;  // the font's cell at 100 px, in CSS px
 /**
  * @type {{choice: boolean | null, touched: boolean,
  *         keyboard: {height: number, shown: boolean} | null}}
@@ -139,83 +108,6 @@ function build() {
   if (footer) footer.prepend(toggle, ' ');
 }
 
-// The font's cell at 100 px: the layout estimates the board's font from it before the
-// terminal is resized, as page.js does for its first size.
-function measureCell() {
-  const probe = document.createElement('span');
-  probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;line-height:normal;' +
-                        `font-family:${term.options.fontFamily};font-size:100px`;
-  probe.textContent = 'W'.repeat(kCols);
-  document.body.appendChild(probe);
-  const box = probe.getBoundingClientRect();
-  probe.remove();
-  return {width: box.width / kCols, height: box.height};
-}
-
-// The largest whole font size at which 80 x 25 cells fit, with the terminal's rounding of
-// the cell's height to device pixels.
-function fontFor(/** @type {number} */ width, /** @type {number} */ height) {
-  const ratio = window.devicePixelRatio || 1;
-  const fits = (/** @type {number} */ size) => kCols * (cell.width * size) / 100 <= width &&
-                         kRows * Math.ceil((cell.height * size * ratio) / 100) / ratio <= height;
-  let size = Math.floor(Math.min((100 * width) / (kCols * cell.width),
-                                 (100 * height) / (kRows * cell.height)));
-  while (size > 1 && !fits(size)) --size;
-  return Math.max(size, 0);
-}
-
-// Every arrangement of `count` keys beside (right) or below (bottom) the board, at every key
-// size, with the board's font in the space left.
-/**
- * @param {number} width @param {number} height @param {number} count
- * @param {number} footer @param {number} hintHeight
- */
-function arrangements(width, height, count, footer, hintHeight) {
-  /** @type {Arrangement[]} */
-  const found = [];
-  for (let cols = 1; cols <= count; ++cols) {
-    const rows = Math.ceil(count / cols);
-    for (let key = kMinKey; key <= kMaxKey; key += kKeyStep) {
-      const padWidth = cols * key + (cols + 1) * kGap;
-      const padHeight = rows * key + (rows + 1) * kGap;
-      if (padWidth < width && padHeight + footer <= height) {
-        found.push({side: 'right', cols, key, padWidth, padHeight: height - footer,
-                    font: fontFor(width - padWidth, height)});
-      }
-      if (padWidth <= width && padHeight + hintHeight + footer < height) {
-        // The hint to turn the screen, where the text would be small.
-        let font = fontFor(width, height - padHeight - footer);
-        const hint = hintHeight > 0 && font < kReadableFont;
-        if (hint) font = fontFor(width, height - padHeight - hintHeight - footer);
-        found.push({side: 'bottom', cols, key, padWidth: width,
-                    padHeight: padHeight + (hint ? hintHeight : 0), font, hint});
-      }
-    }
-  }
-  return found;
-}
-
-// Readable text first, then keys of the good size, then the largest board, then the
-// largest keys, then the pad that takes the least of the screen.
-function better(/** @type {Arrangement} */ a, /** @type {Arrangement} */ b) {
-  const rank = (/** @type {Arrangement} */ x) => [x.font >= kReadableFont, x.key >= kGoodKey, x.font, x.key,
-                       -x.padWidth * x.padHeight];
-  const ra = rank(a);
-  const rb = rank(b);
-  for (let i = 0; i < ra.length; ++i) {
-    if (ra[i] !== rb[i]) return Number(ra[i]) > Number(rb[i]);
-  }
-  return false;
-}
-
-// The part of the window not covered by the device's keyboard; while the player zooms in,
-// the whole window (the page keeps its layout under a zoom).
-function visibleSize() {
-  const view = window.visualViewport;
-  return view && Math.abs(view.scale - 1) < 0.01 ? {width: view.width, height: view.height}
-              : {width: window.innerWidth, height: window.innerHeight};
-}
-
 function footerHeight() {
   const footer = document.querySelector('footer');
   return footer ? footer.getBoundingClientRect().height : 0;
@@ -245,13 +137,7 @@ function arrange() {
   root.classList.toggle('keypad-device-keyboard', compact);  // the footer makes way too
   pad.querySelector('.keypad-keyboard')?.setAttribute('aria-pressed', String(compact));
   const count = compact ? 1 : kKeys.length;
-  const portrait = height > width;
-  const hintHeight = portrait && !compact ? kHintHeight : 0;
-  const footer = compact ? 0 : footerHeight();
-  let best = null;
-  for (const candidate of arrangements(width, height, count, footer, hintHeight)) {
-    if (best === null || better(candidate, best)) best = candidate;
-  }
+  const best = bestArrangement(width, height, count, compact ? 0 : footerHeight(), !compact);
   if (best === null) return;  // a window too small for any: the pad keeps its last layout
   const rows = Math.ceil(count / best.cols);
   root.dataset.keypadSide = best.side;
@@ -311,7 +197,6 @@ export function attachKeypad(terminal, deviceKeyboard) {
   term = terminal;
   commitComposing = deviceKeyboard.commit;
   textarea = /** @type {HTMLTextAreaElement} */ (terminal.textarea);
-  cell = measureCell();
   build();
   coarse.addEventListener('change', update);
   // A touch on a device whose main pointer is fine (a laptop's screen) brings the pad.

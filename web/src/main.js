@@ -7,7 +7,7 @@ import {compiledProgram} from './program-file.js';  // first: the WebAssembly's 
 import '@xterm/xterm/css/xterm.css';
 import './page.css';
 import {attachBlinkCovers} from './blink.js';
-import {openBoard} from './board.js';
+import {createBoard, openBoard, screenReaderMode} from './board.js';
 import {attachDeviceKeyboard} from './device-keyboard.js';
 import {attachKeyboard} from './focus.js';
 import {GameState} from './game-state.js';
@@ -28,33 +28,63 @@ function afterFirstPaint(/** @type {() => void} */ run) {
   else requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(run)));
 }
 
+// Runs `steps` one task each, in order: the page's start-up work in pieces short enough that a
+// key, a tap or a frame never waits long behind it. In a hidden tab, whose timers the browser
+// slows to one a second, all at once.
+function inTasks(/** @type {(() => void)[]} */ steps) {
+  const [step, ...rest] = steps;
+  if (!step) return;
+  step();
+  if (document.hidden) inTasks(rest);
+  else setTimeout(() => inTasks(rest));
+}
+
 function startPage() {
   const board = /** @type {HTMLElement} */ (document.getElementById('board'));
-  const term = openBoard(board);
   const gameState = new GameState();
-  const {focusGame} = attachKeyboard(term, gameState);
-  const reader = attachReader(term);
-  attachRules({focusGame, gameState, reader});
-  const reverseScreen = attachReverseScreen(term, board);  // the screen flash
-  attachBlinkCovers(term);
-  // The game's own title request ("Quenthar") names the page while it plays.
-  term.onTitleChange((title) => { if (title) document.title = title; });
-  // The introduction's text in index.html stands in for the board until the game first draws.
-  // Offline play and updates come then too: installing, the service worker downloads the
-  // page's files, which on a slow link would compete with the page's own first download.
-  const drawn = term.onWriteParsed(() => {
-    drawn.dispose();
-    document.getElementById('loading')?.remove();
-    watchForUpdates(gameState);
-  });
-  const program = createProgram({term, board, gameState, onStart: reverseScreen.reset});
-  // For the browser tests and the benchmark: the terminal whose buffer they read.
-  window.quentharTerminal = term;
-  // The key pad for touch screens types through the terminal, after what the device's keyboard
-  // is still composing; the board's space, which the terminal's font follows, is what the pad
-  // leaves.
-  attachKeypad(term, attachDeviceKeyboard(term));
-  program.start();
+  /** @type {import('@xterm/xterm').Terminal} */
+  let term;
+  /** @type {{start: () => void}} */
+  let program;
+  // The terminal stays out of sight until the key pad has taken its room: it would move on
+  // screen meanwhile (the stand-in text covers its place).
+  board.classList.add('board-opening');
+  inTasks([
+    () => { term = createBoard(board); },
+    () => openBoard(term, board),
+    () => screenReaderMode(term),
+    () => {
+      const {focusGame} = attachKeyboard(term, gameState);
+      const reader = attachReader(term);
+      attachRules({focusGame, gameState, reader});
+    },
+    () => {
+      const reverseScreen = attachReverseScreen(term, board);  // the screen flash
+      attachBlinkCovers(term);
+      // The game's own title request ("Quenthar") names the page while it plays.
+      term.onTitleChange((title) => { if (title) document.title = title; });
+      // The introduction's text in index.html stands in for the board until the game first
+      // draws. Offline play and updates come then too: installing, the service worker
+      // downloads the page's files, which on a slow link would compete with the page's own
+      // first download.
+      const drawn = term.onWriteParsed(() => {
+        drawn.dispose();
+        document.getElementById('loading')?.remove();
+        watchForUpdates(gameState);
+      });
+      program = createProgram({term, board, gameState, onStart: reverseScreen.reset});
+      // For the browser tests and the benchmark: the terminal whose buffer they read.
+      window.quentharTerminal = term;
+    },
+    // The key pad for touch screens types through the terminal, after what the device's
+    // keyboard is still composing; the board's space, which the terminal's font follows, is
+    // what the pad leaves.
+    () => {
+      attachKeypad(term, attachDeviceKeyboard(term));
+      board.classList.remove('board-opening');
+    },
+    () => program.start(),
+  ]);
 }
 
 compiledProgram.catch(() => {});  // a failed download is told when a game starts (program.js)

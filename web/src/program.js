@@ -6,6 +6,17 @@ import {createInputLimit} from './input-limit.js';
 import {compiledProgram} from './program-file.js';
 
 /** @typedef {import('@xterm/xterm').Terminal} Terminal */
+
+/**
+ * `value`, one task later.
+ * @template T
+ * @param {T} value
+ * @returns {Promise<T>}
+ */
+function nextTask(value) {
+  return new Promise((resolve) => setTimeout(() => resolve(value)));
+}
+
 /** @typedef {import('./game-state.js').GameState} GameState */
 
 // The introduction is the program's white-on-blue full screen: a key typed on any other screen
@@ -51,9 +62,10 @@ export function createProgram({term, board, gameState, onStart}) {
     /** @type {QuentharProgram} */
     const program = {
       quentharWrite: (bytes) => term.write(bytes),
+      // The program's instantiation and its run up to its first wait each in a task of their own.
       instantiateWasm: (imports, done) => {
-        compiledProgram.then((module) => WebAssembly.instantiate(module, imports))
-            .then((instance) => done(instance))
+        compiledProgram.then(nextTask).then((module) => WebAssembly.instantiate(module, imports))
+            .then(nextTask).then((instance) => done(instance))
             .catch((error) => {
               console.error('The game could not be loaded:', error.message);
               showEnded();

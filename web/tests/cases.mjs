@@ -1,11 +1,13 @@
 // The browser tests: a table of cases, each playing the real page in a real browser. Cases on
 // the test page start from a prepared position given in the page's address (the test driver's
 // options); cases on the shipped page play it as a player does.
+import {boardCases} from './cases/board.mjs';
 import {keyboardCases} from './cases/keyboard.mjs';
 import {loadingCases} from './cases/loading.mjs';
 import {parityCases} from './cases/parity.mjs';
 import {phoneKeyboardCases} from './cases/phone-keyboards.mjs';
 import {readerCases} from './cases/reader.mjs';
+import {surrogateCases} from './cases/surrogates.mjs';
 import {touchCases} from './cases/touch.mjs';
 import {updateCases} from './cases/updates.mjs';
 import {check, kTimeout} from './harness.mjs';
@@ -531,5 +533,7 @@ export const cases = [
   ...touchCases,
   ...phoneKeyboardCases,
   ...loadingCases,
+  ...boardCases,
+  ...surrogateCases,
   ...parityCases,
 ];

@@ -22,7 +22,7 @@ for (const test of chosen) {
   try {
     const page = typeof test.page === 'function' ? await test.page() : test.page || 'test';
     session = await Session.open({page, query: test.query || '', serve: test.serve,
-                                  device: test.device});
+                                  device: test.device, width: test.width, height: test.height});
     await test.run(session);
     // Every case also checks that nothing left the page's origin and nothing failed.
     if (session.problems.length) problem = session.problems.join('\n');

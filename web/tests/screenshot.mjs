@@ -30,5 +30,8 @@ async function picture(file, options, prepare = async () => {}) {
 
 await picture(desktopFile, {width: 960, height: 600});
 await picture(phoneFile, {device: 'iPhone 13 landscape'}, async (session) => {
+  // Loaded again at that scale: the emulation changes the scale without the events a browser
+  // sends when it really changes (a resize, the resolution's media query).
   await session.page.setViewport({...session.page.viewport(), deviceScaleFactor: 2});
+  await session.goto();
 });

@@ -26,12 +26,13 @@ const kTypes = {
   '.wasm': 'application/wasm',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
+  '.ttf': 'font/ttf',
   '.webmanifest': 'application/manifest+json',
   '.json': 'application/json',
 };
 
 // The files worth compressing (a .png is compressed already).
-export const kCompressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg', '.webmanifest', '.json']);
+export const kCompressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg', '.webmanifest', '.json', '.ttf']);
 const kBrotli = {params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11}};
 const brotli = promisify(zlib.brotliCompress);
 const gzip = promisify(zlib.gzip);

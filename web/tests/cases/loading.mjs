@@ -9,7 +9,74 @@ function insideBox(rows) {
   return rows.slice(1, 24).map((row) => row.slice(1, 79).trimEnd());
 }
 
+// The stand-in text's size as the page first paints it (its first script has run, the page's
+// module not yet) and the board's once the game has drawn, in a fresh context of `size`.
+async function standInAndBoard(t, size) {
+  const context = await t.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    t.watch(page);
+    if (size.device) {
+      // Loaded only here: listing the cases needs no browser.
+      const {KnownDevices} = await import('puppeteer-core');
+      await page.emulate(KnownDevices[size.device]);
+    } else {
+      await page.setViewport(size);
+    }
+    await page.setRequestInterception(true);
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    page.on('request', (request) => {
+      if (new URL(request.url()).pathname.endsWith('/page.js')) held.then(() => request.continue());
+      else request.continue();
+    });
+    // The document parsed (the module, held, keeps DOMContentLoaded back).
+    const loaded = page.goto(`${t.origin}/`, {waitUntil: 'load', timeout: 4 * kTimeout});
+    await page.waitForFunction(() => document.querySelector('footer') !== null, {timeout: kTimeout});
+    const standIn = await page.evaluate(() => {
+      const pre = document.querySelector('#loading pre');
+      const style = getComputedStyle(pre);
+      const {left, top, width, height} = pre.getBoundingClientRect();
+      return {font: parseFloat(style.fontSize), row: parseFloat(style.lineHeight),
+              box: {left, top, width, height}, beforeModule: window.quentharTerminal === undefined};
+    });
+    release();
+    await loaded;
+    await page.waitForFunction(() => window.quentharTerminal?.buffer.active.getLine(20)
+                                   .translateToString(true).includes('Press any key to continue...'),
+                               {timeout: kTimeout, polling: 5});
+    const board = await page.evaluate(() => {
+      const {left, top, width, height} = document.querySelector('.xterm-screen').getBoundingClientRect();
+      return {font: window.quentharTerminal.options.fontSize, row: height / 25,
+              box: {left, top, width, height}};
+    });
+    return {standIn, board};
+  } finally {
+    await context.close();
+  }
+}
+
+// Window sizes where an estimate of the board's font from the window alone is off: by a
+// pixel of row height, or by a whole font size; and a phone, whose key pad takes its room.
+const kStandInSizes = [{width: 1280, height: 800}, {width: 1280, height: 772}, {device: 'iPhone 13 landscape'}];
+
 export const loadingCases = [
+  {
+    name: 'loading_text_sized_as_board',
+    page: 'shipped',
+    about: 'the stand-in text is painted at the board\'s own font size, row height and place, on a desktop and on a phone: nothing jumps when the game draws',
+    run: async (t) => {
+      for (const size of kStandInSizes) {
+        const {standIn, board} = await standInAndBoard(t, size);
+        const where = size.device || `${size.width} x ${size.height}`;
+        check(standIn.beforeModule, `${where}: the page's module ran before the stand-in was measured`);
+        const close = (a, b) => Math.abs(a - b) < 0.5;
+        check(standIn.font === board.font && close(standIn.row, board.row) &&
+              ['left', 'top', 'width', 'height'].every((side) => close(standIn.box[side], board.box[side])),
+              `${where}: the stand-in ${JSON.stringify(standIn)} is not the board ${JSON.stringify(board)}`);
+      }
+    },
+  },
   {
     name: 'loading_text',
     page: 'shipped',

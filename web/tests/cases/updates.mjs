@@ -75,8 +75,8 @@ function marked(name, bytes) {
     case '.webmanifest': return Buffer.from(JSON.stringify({...JSON.parse(bytes), quentharBuild: 'B'}));
     // A custom section: id 0, its size, its name's size and name ("build"), its content ("B").
     case '.wasm': return Buffer.concat([bytes, Buffer.from([0, 7, 5, ...Buffer.from('buildB')])]);
-    // Bytes after a PNG's last chunk are never read as the image.
-    case '.png': return text('build B');
+    // Bytes after a PNG's last chunk are never read as the image, nor after a font's last table.
+    case '.png': case '.ttf': return text('build B');
     default: throw new Error(`no mark for ${name}`);
   }
 }
