@@ -78,7 +78,7 @@ function cellAt(/** @type {number} */ size) {
 // height up to whole device pixels, and the whole board to CSS pixels.
 export function boardAt(/** @type {number} */ size, ratio = window.devicePixelRatio || 1) {
   const cell = cellAt(size);
-  const width = Math.round((kCols * cell.width * ratio) / ratio);
+  const width = Math.round(kCols * cell.width);
   const height = Math.round((kRows * Math.ceil(cell.height * ratio)) / ratio);
   return {cellWidth: width / kCols, cellHeight: height / kRows, width, height};
 }

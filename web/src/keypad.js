@@ -4,6 +4,7 @@
 // keyboard (attachKeypad); a tap types through term.input, so the game gets the very bytes a
 // keyboard sends, after whatever the device keyboard was still composing.
 import './keypad.css';
+import {kFooterHeight} from './fit.js';
 import {bestArrangement, kGap, kKeys, visibleSize} from './keypad-layout.js';
 
 /** @typedef {import('./keypad-layout.js').Key} Key */
@@ -108,11 +109,6 @@ function build() {
   if (footer) footer.prepend(toggle, ' ');
 }
 
-function footerHeight() {
-  const footer = document.querySelector('footer');
-  return footer ? footer.getBoundingClientRect().height : 0;
-}
-
 function update() {
   const show = shown();
   root.classList.toggle('keypad-shown', show);
@@ -137,7 +133,7 @@ function arrange() {
   root.classList.toggle('keypad-device-keyboard', compact);  // the footer makes way too
   pad.querySelector('.keypad-keyboard')?.setAttribute('aria-pressed', String(compact));
   const count = compact ? 1 : kKeys.length;
-  const best = bestArrangement(width, height, count, compact ? 0 : footerHeight(), !compact);
+  const best = bestArrangement(width, height, count, compact ? 0 : kFooterHeight, !compact);
   if (best === null) return;  // a window too small for any: the pad keeps its last layout
   const rows = Math.ceil(count / best.cols);
   root.dataset.keypadSide = best.side;

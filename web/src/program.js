@@ -6,6 +6,7 @@ import {createInputLimit} from './input-limit.js';
 import {compiledProgram} from './program-file.js';
 
 /** @typedef {import('@xterm/xterm').Terminal} Terminal */
+/** @typedef {import('./game-state.js').GameState} GameState */
 
 /**
  * `value`, one task later.
@@ -16,8 +17,6 @@ import {compiledProgram} from './program-file.js';
 function nextTask(value) {
   return new Promise((resolve) => setTimeout(() => resolve(value)));
 }
-
-/** @typedef {import('./game-state.js').GameState} GameState */
 
 // The introduction is the program's white-on-blue full screen: a key typed on any other screen
 // the program has drawn begins play.

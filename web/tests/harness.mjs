@@ -69,17 +69,11 @@ export class Session {
   // tablet in puppeteer's KnownDevices, emulated (screen, touch, user agent) instead of a window.
   static async open({page = 'test', query = '', width = 1280, height = 800, device, onNewDocument,
                      serve = (directory) => startServer(directory, 0)} = {}) {
-    const session = new Session();
-    session.server = await serve(kPages[page] || page);  // a name, or a directory
-    session.origin = `http://127.0.0.1:${session.server.address().port}`;
-    session.profile = await mkdtemp(path.join(tmpdir(), 'quenthar-chromium-'));
-    session.browser = await launchBrowser([`--window-size=${width},${height}`], session.profile);
+    const session = await Session.start({
+      page, serve, width, height, profileName: 'quenthar-chromium-',
+      launch: (profile) => launchBrowser([`--window-size=${width},${height}`], profile),
+    });
     const {KnownDevices} = await import('puppeteer-core');
-    session.page = (await session.browser.pages())[0] || await session.browser.newPage();
-    session.problems = [];
-    session.messages = [];  // everything on the console
-    session.watch(session.page);
-    await session.page.setViewport({width, height});
     if (device) await session.page.emulate(KnownDevices[device]);
     // A script of the caller's that runs in every document before the page's own.
     if (onNewDocument) await session.page.evaluateOnNewDocument(onNewDocument);
@@ -90,23 +84,37 @@ export class Session {
   // The same in Firefox ESR (QUENTHAR_FIREFOX, or Debian's firefox-esr) through puppeteer's
   // WebDriver BiDi, for the smoke run in other engines (web/tests/engines.mjs).
   static async openFirefox({page = 'test', query = '', width = 1280, height = 800} = {}) {
-    const session = new Session();
-    session.server = await startServer(kPages[page] || page, 0);
-    session.origin = `http://127.0.0.1:${session.server.address().port}`;
-    try {
+    const session = await Session.start({
+      page, serve: (directory) => startServer(directory, 0), width, height,
       // A profile of the session's: one puppeteer makes itself outlives a quick exit.
-      session.profile = await mkdtemp(path.join(tmpdir(), 'quenthar-firefox-'));
-      const {default: puppeteer} = await import('puppeteer-core');
-      session.browser = await puppeteer.launch({
-        browser: 'firefox', executablePath: process.env.QUENTHAR_FIREFOX || '/usr/bin/firefox-esr',
-        headless: true, userDataDir: session.profile,
-      });
+      profileName: 'quenthar-firefox-',
+      launch: async (profile) => {
+        const {default: puppeteer} = await import('puppeteer-core');
+        return puppeteer.launch({
+          browser: 'firefox', executablePath: process.env.QUENTHAR_FIREFOX || '/usr/bin/firefox-esr',
+          headless: true, userDataDir: profile,
+        });
+      },
+    });
+    await session.goto(query);
+    return session;
+  }
+
+  // A session with a server for `page`'s directory, a browser that `launch(profile)` starts on a
+  // profile of its own, and its first tab, `width` x `height` and watched, with no page loaded
+  // yet. Should a step fail, what the earlier ones started is closed again.
+  static async start({page, serve, width, height, profileName, launch}) {
+    const session = new Session();
+    try {
+      session.server = await serve(kPages[page] || page);  // a name, or a directory
+      session.origin = `http://127.0.0.1:${session.server.address().port}`;
+      session.profile = await mkdtemp(path.join(tmpdir(), profileName));
+      session.browser = await launch(session.profile);
       session.page = (await session.browser.pages())[0] || await session.browser.newPage();
       session.problems = [];
-      session.messages = [];
+      session.messages = [];  // everything on the console
       session.watch(session.page);
       await session.page.setViewport({width, height});
-      await session.goto(query);
     } catch (error) {
       await session.close();
       throw error;

@@ -81,6 +81,14 @@ function marked(name, bytes) {
   }
 }
 
+// Removes what makeBuilds made, if it made anything.
+async function removeBuilds(builds) {
+  if (builds) await fs.rm(builds.root, {recursive: true, force: true});
+}
+
+// Whether a service worker takes the page.
+const controlled = (t) => t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout);
+
 // Build A (the shipped page) and build B beside it, with a service worker of its own (its
 // version and its files' hashes); B's files are a minute newer.
 async function makeBuilds() {
@@ -253,11 +261,10 @@ function updateCase(kind, way) {
       return builds.a;
     },
     serve: (directory) => served.serve(directory),
-    cleanUp: async () => { if (builds) await fs.rm(builds.root, {recursive: true, force: true}); },
+    cleanUp: () => removeBuilds(builds),
     run: async (t) => {
       const recorded = recordPages(t, builds);
-      check(await t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout),
-            'no service worker took the page');
+      check(await controlled(t), 'no service worker took the page');
       // A second visit, recorded from its first response; the browser's HTTP cache holds build
       // A's files by now.
       await t.goto();
@@ -311,11 +318,10 @@ const halfUploadCase = (() => {
       return builds.a;
     },
     serve: (directory) => served.serve(directory),
-    cleanUp: async () => { if (builds) await fs.rm(builds.root, {recursive: true, force: true}); },
+    cleanUp: () => removeBuilds(builds),
     run: async (t) => {
       const recorded = recordPages(t, builds);
-      check(await t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout),
-            'no service worker took the page');
+      check(await controlled(t), 'no service worker took the page');
       served.directory = builds.half;
       const outcome = await installOutcome(t);
       check(outcome === 'redundant', `the half-uploaded build was not refused: its worker is ${outcome}`);
@@ -363,8 +369,7 @@ function redirectCase(kind) {
     page: 'shipped',
     serve: (directory) => served.serve(directory),
     run: async (t) => {
-      check(await t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout),
-            'no service worker took the page');
+      check(await controlled(t), 'no service worker took the page');
       for (const online of [true, false]) {
         if (!online) await t.stopServer();
         for (const address of ['/', '/index.html']) {
@@ -394,12 +399,11 @@ const twoCopiesCase = (() => {
       return builds.root;
     },
     serve: (directory) => served.serve(directory),
-    cleanUp: async () => { if (builds) await fs.rm(builds.root, {recursive: true, force: true}); },
+    cleanUp: () => removeBuilds(builds),
     run: async (t) => {
-      const controlled = () => t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout);
-      check(await controlled(), 'no service worker took the page at /a/');
+      check(await controlled(t), 'no service worker took the page at /a/');
       await openAt(t, '/b/');
-      check(await controlled(), 'no service worker took the page at /b/');
+      check(await controlled(t), 'no service worker took the page at /b/');
       await openAt(t, '/a/');
       await t.stopServer();
       for (const [address, build] of [['/a/', 'A'], ['/b/', 'B']]) {
