@@ -422,6 +422,33 @@ export const keyboardCases = [
     },
   },
   {
+    name: 'ended_enter_anywhere',
+    about: 'in the ended state Enter starts a new game with the focus on the page\'s body or on the board, ' +
+           'and the Enter itself is not the new game\'s first key',
+    query: 'intro',
+    run: async (t) => {
+      const places = {
+        body: () => document.activeElement.blur(),
+        board: () => window.quentharTerminal.textarea.focus(),
+      };
+      for (const [where, focus] of Object.entries(places)) {
+        await t.passIntroduction();
+        await t.type('q');
+        check(await t.waitEnded(), `${where}: no ended state after quitting`);
+        await t.page.evaluate(focus);
+        check(await t.page.evaluate(() => document.activeElement.id !== 'new-game'), `${where}: New game has the focus`);
+        await t.type('{Enter}');
+        check(await t.waitText(20, 25, 'Press any key to continue...'),
+              `${where}: Enter did not start a new game on its first page:${await t.dump()}`);
+        check(!(await t.endedShown()), `${where}: the ended state stays over the new game`);
+        // The new game waits on its first page: the Enter did not reach it.
+        check(await t.settled(), `${where}: the new game never waits for a key`);
+        check(await t.shows(20, 25, 'Press any key to continue...'),
+              `${where}: the Enter was the new game's first key:${await t.dump()}`);
+      }
+    },
+  },
+  {
     name: 'palette_contrast',
     about: 'every colour pair the game draws reads at 4.5:1 at least in the palette the page ships',
     run: async (t) => {
