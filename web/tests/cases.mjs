@@ -11,6 +11,7 @@ import {surrogateCases} from './cases/surrogates.mjs';
 import {touchCases} from './cases/touch.mjs';
 import {updateCases} from './cases/updates.mjs';
 import {check, kTimeout} from './harness.mjs';
+import {decodePng} from './png.mjs';
 
 const kMenuTitle = [0, 27, '[Welcome to Sol]'];
 const kPopupRow = 11;  // the text row of a pop-up at row 10, column 20
@@ -67,6 +68,35 @@ async function expectPasteCut(t) {
     const notice = document.querySelector('.input-cut');
     return notice instanceof HTMLElement && !notice.hidden && notice.textContent.includes('only its first 4 KB');
   }, kTimeout), 'the page does not say that the paste was cut');
+}
+
+// The colours of the cells from (row, col), `width` of them, as the player sees them with the
+// page's blinking frozen `ms` into its second-long cycle: the shares of their device pixels in
+// the run's red, in white and in black.
+async function blinkColours(t, row, col, width, ms) {
+  await t.page.evaluate((time) => new Promise((resolve) => {
+    for (const animation of document.getAnimations()) {
+      if (animation.animationName !== 'blink-cover') continue;
+      animation.pause();
+      animation.currentTime = time;
+    }
+    requestAnimationFrame(() => requestAnimationFrame(resolve));
+  }), ms);
+  const screen = await t.page.evaluate(() => document.querySelector('.xterm-screen').getBoundingClientRect().toJSON());
+  const png = decodePng(Buffer.from(await t.page.screenshot({encoding: 'base64'}), 'base64'));
+  const cell = {width: screen.width / 80, height: screen.height / 25};
+  const counts = {red: 0, white: 0, black: 0, all: 0};
+  // A pixel in from each side: the cells' edges may blend with their neighbours'.
+  for (let y = Math.ceil(screen.top + row * cell.height) + 1; y < screen.top + (row + 1) * cell.height - 1; ++y) {
+    for (let x = Math.ceil(screen.left + col * cell.width) + 1; x < screen.left + (col + width) * cell.width - 1; ++x) {
+      const [r, g, b] = png.at(x, y);
+      ++counts.all;
+      if (Math.abs(r - 0xcd) < 30 && g < 40 && b < 40) ++counts.red;
+      else if (Math.min(r, g, b) > 200) ++counts.white;
+      else if (Math.max(r, g, b) < 50) ++counts.black;
+    }
+  }
+  return {red: counts.red / counts.all, white: counts.white / counts.all, black: counts.black / counts.all};
 }
 
 const typedAheadCases = [
@@ -252,6 +282,12 @@ const pageCases = [
           Math.abs(cover.getBoundingClientRect().width -
                    41 * document.querySelector('.xterm-screen').getBoundingClientRect().width / 80) < 2),
                               kTimeout), 'no blinking cover over the warning');
+      // Its two states: red all over (the text hidden), then white text on red; never black.
+      const hidden = await blinkColours(t, 15, 18, 41, 250);
+      check(hidden.red > 0.98, `the warning's cover is not its red: ${JSON.stringify(hidden)}`);
+      const shown = await blinkColours(t, 15, 18, 41, 750);
+      check(shown.red > 0.5 && shown.white > 0.05 && shown.black === 0,
+            `the warning does not blink back to white on red: ${JSON.stringify(shown)}`);
     },
   },
   {
