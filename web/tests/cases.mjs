@@ -39,8 +39,8 @@ async function typeDuringPopup(t, answer, popup, keys) {
 // Pastes `text` on the board and returns how many bytes reached the program's input queue. A
 // queue that takes a megabyte holds the page for seconds while the game reads it: the page
 // must hand it no more than a terminal's input buffer holds (4096 bytes).
-async function pasteIntoGame(t, text) {
-  return t.page.evaluate((pasted) => {
+async function pasteIntoGame(t, text, times = 1) {
+  return t.page.evaluate((pasted, count) => {
     const queue = window.quentharTestProgram.quentharInput;
     const push = queue.push;
     let bytes = 0;
@@ -49,17 +49,19 @@ async function pasteIntoGame(t, text) {
       push(data);
     };
     try {
-      window.quentharTerminal.paste(pasted);
+      for (let i = 0; i < count; ++i) window.quentharTerminal.paste(pasted);
     } finally {
       queue.push = push;
     }
     return bytes;
-  }, text);
+  }, text, times);
 }
 
-async function expectPasteBounded(t, text) {
-  const bytes = await pasteIntoGame(t, text);
-  check(bytes > 0 && bytes <= 4096, `a paste of ${text.length} characters put ${bytes} bytes in the game's queue`);
+// `times` pastes of `text`, one after the other before the game reads any.
+async function expectPasteBounded(t, text, times = 1) {
+  const bytes = await pasteIntoGame(t, text, times);
+  check(bytes > 0 && bytes <= 4096,
+        `${times} paste(s) of ${text.length} characters put ${bytes} bytes in the game's queue`);
 }
 
 // The page says that a paste was more than the game takes at once.
@@ -408,10 +410,21 @@ const pageCases = [
       check(await t.waitEnded(), 'no ended state after quitting');
       check(await t.page.evaluate(() => document.activeElement.id) === 'new-game',
             'the New game button has not the focus');
+      // The tab's title says so, and the board is dimmed, without its cursor (the program's
+      // exit shows it; the page then hides it).
+      const board = () => t.page.evaluate(() => ({
+        title: document.title, opacity: Number(getComputedStyle(document.querySelector('.xterm')).opacity),
+        cursor: document.querySelector('.xterm-rows .xterm-cursor') !== null,
+      }));
+      check(await t.waitUntil(() => document.title === 'Quenthar: the game has ended' &&
+                                    Number(getComputedStyle(document.querySelector('.xterm')).opacity) < 1 &&
+                                    document.querySelector('.xterm-rows .xterm-cursor') === null, kTimeout),
+            `the ended page: ${JSON.stringify(await board())}`);
       await t.type('{Enter}');
       await t.expectText(2, 25, 'Welcome to Quenthar');
       check(!(await t.endedShown()), 'the ended state stays over the new game');
-      check(await t.page.evaluate(() => document.title) === 'Quenthar', 'the title is not Quenthar');
+      const playing = await board();
+      check(playing.title === 'Quenthar' && playing.opacity === 1, `the new game's page: ${JSON.stringify(playing)}`);
       await t.type(' ');
       await t.expectText(20, 25, 'Press any key to start');
     },
@@ -444,6 +457,10 @@ const pageCases = [
       await t.stopServer();
       await t.page.reload({waitUntil: 'load'});
       await t.expectText(2, 25, 'Welcome to Quenthar');
+      // An address with a query (a link that carries one) opens the same page.
+      await t.page.goto(`${t.origin}/?from=a-link`, {waitUntil: 'load'});
+      await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
+      await t.expectText(2, 25, 'Welcome to Quenthar');
     },
   },
   {
@@ -465,11 +482,12 @@ const pageCases = [
   },
   {
     name: 'paste_1mb_at_menu',
-    about: 'a megabyte of letters pasted at the menu: the game is handed 4 KB of it, "Invalid command" ' +
-           'as in the terminal, the page says the paste was cut, and the next key works',
+    about: 'a megabyte of letters pasted at the menu, in two pastes before the game reads: the game is ' +
+           'handed 4 KB of it, "Invalid command" as in the terminal, the page says the paste was cut, and ' +
+           'the next key works',
     run: async (t) => {
       await atMenu(t);
-      await expectPasteBounded(t, 'x'.repeat(1 << 20));
+      await expectPasteBounded(t, 'x'.repeat(1 << 19), 2);
       check(await t.settled(), 'the game is still reading the paste');
       await t.type('m');
       await t.expectText(20, 27, 'Press any key');
@@ -531,6 +549,20 @@ const pageCases = [
           const box = document.querySelector('.xterm-screen').getBoundingClientRect();
           return box.right <= w && box.bottom <= h && (box.width > 0.85 * w || box.height > 0.85 * (h - 18));
         }, kTimeout, width, height), `the board does not fill a ${width} x ${height} window`);
+        // As large as the space allows: the board one font size larger would not fit it.
+        const larger = await t.page.evaluate(() => new Promise((resolve) => {
+          const term = window.quentharTerminal;
+          const size = term.options.fontSize;
+          const space = document.getElementById('board').getBoundingClientRect();
+          term.options.fontSize = size + 1;
+          requestAnimationFrame(() => requestAnimationFrame(() => {
+            const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+            term.options.fontSize = size;
+            resolve({size, fits: box.width <= space.width && box.height <= space.height,
+                     box: [box.width, box.height], space: [space.width, space.height]});
+          }));
+        }));
+        check(!larger.fits, `a larger font fits a ${width} x ${height} window: ${JSON.stringify(larger)}`);
         const size = await t.page.evaluate(() => [window.quentharTerminal.cols, window.quentharTerminal.rows]);
         check(size[0] === 80 && size[1] === 25, `the terminal became ${size[0]} x ${size[1]}`);
         check(!(await t.screen()).some((row) => row.includes('Please enlarge')), 'asked to enlarge');

@@ -34,14 +34,20 @@ const {mutations} = await import(pathToFileURL(list).href);
 const only = values.only?.split(',');
 const chosen = mutations.filter(({id}) => !only || only.includes(id));
 
+const children = new Set();  // stopped with this tool
+
 // The command's exit status and output.
 function run(command, args) {
   return new Promise((resolve) => {
     const child = spawn(command, args, {cwd: root, env: environment, stdio: ['ignore', 'pipe', 'pipe']});
+    children.add(child);
     let output = '';
     child.stdout.on('data', (chunk) => output += chunk);
     child.stderr.on('data', (chunk) => output += chunk);
-    child.on('close', (status) => resolve({status, output}));
+    child.on('close', (status) => {
+      children.delete(child);
+      resolve({status, output});
+    });
   });
 }
 
@@ -51,7 +57,7 @@ const isCase = (name) => name !== 'server' && name !== 'typecheck';
 // The tests among `names` that fail, each run as its own kind of test.
 async function failing(names) {
   const cases = names.filter(isCase);
-  const jobs = Math.max(1, Math.min(Number(values.jobs) || 1, cases.length));
+  const jobs = Math.min(Math.max(1, Number(values.jobs) || 1), cases.length);  // none without cases
   const shares = Array.from({length: jobs}, (_, i) => cases.filter((_, j) => j % jobs === i));
   const runs = shares.map((share) => run('node', [path.join(tests, 'run.mjs'), ...share]).then(({output}) =>
     [...output.matchAll(/^FAIL (\S+)/gm)].map((match) => match[1])));
@@ -87,6 +93,7 @@ if (problems || values.check) process.exit(problems ? 1 : 0);
 let restore = null;  // puts back the file changed now
 for (const signal of ['SIGINT', 'SIGTERM']) {
   process.on(signal, () => {
+    for (const child of children) child.kill();
     restore?.();
     process.exit(130);
   });

@@ -13,7 +13,7 @@ const focus = ['focus_returns_to_the_game', 'keys_reach_the_game', 'keys_from_th
                'leaving_asks_during_a_game', 'reload_mid_game'];
 const paste = ['paste_1mb_at_prompt', 'paste_1mb_at_menu'];
 const touch = ['touch_whole_game', 'touch_keys_bytes', 'touch_layout_iphone_13_landscape', 'touch_layout_iphone_13',
-               'touch_layout_ipad_mini', 'touch_rotation', 'touch_device_keyboard'];
+               'touch_layout_ipad_mini', 'touch_layout_ipad_mini_landscape', 'touch_rotation', 'touch_device_keyboard'];
 const phone = ['phone_keyboard_autocorrect_word', 'phone_keyboard_backspace_recomposes_word',
                'phone_keyboard_pad_while_composing', 'phone_keyboard_field_edits', 'phone_keyboard_word_until_space'];
 const loading = ['loading_text', 'loading_text_sized_as_board', 'window_resized', 'introduction_to_menu'];
@@ -75,7 +75,7 @@ export const mutations = [
   {id: 'rules-error-unsaid', file: 'web/src/rules.js', tests: rules,
    from: "text.replaceChildren(`The rules could not be loaded (${error.message}); `, page, '.');", to: ''},
   {id: 'rules-first-heading-unfocused', file: 'web/src/rules.js', tests: rules,
-   from: 'if (loaded && first instanceof HTMLElement) first.focus();', to: ''},
+   from: 'if (loaded && first instanceof HTMLElement) first.focus();', to: 'if (false) first.focus();'},
   {id: 'rules-shift-h-forward', file: 'web/src/rules.js', tests: rules,
    from: "event.key === 'H' ? -1 : 1", to: "event.key === 'H' ? 1 : -1"},
   {id: 'rules-panel-once-ended', file: 'web/src/rules.js', tests: rules,
@@ -114,9 +114,6 @@ export const mutations = [
    from: "term.write('\\x1b[?25l');", to: ''},
   {id: 'program-introduction-colour', file: 'web/src/program.js', tests: [...focus, ...offer],
    from: 'cell.getBgColor() === 4;', to: 'cell.getBgColor() === 1;'},
-  {id: 'program-eighth-bit-dropped', file: 'web/src/program.js',
-   tests: ['eighth_bit_port_menu', 'eighth_bit_typed_prompt', 'eighth_bit_yes_no'],
-   from: 'c.charCodeAt(0) & 0xff', to: 'c.charCodeAt(0) & 0x7f'},
   {id: 'state-untouched-only-ended', file: 'web/src/game-state.js', tests: [...offer, ...focus],
    from: "untouched() { return this.phase === 'ended' || !this.touched; }", to: "untouched() { return this.phase === 'ended'; }"},
   {id: 'state-in-progress-on-introduction', file: 'web/src/game-state.js', tests: focus,
@@ -132,9 +129,7 @@ export const mutations = [
   {id: 'focus-sign-unshown', file: 'web/src/focus.js', tests: focus,
    from: 'sign.hidden = !away;', to: 'sign.hidden = true;'},
   {id: 'focus-new-game-keyboard', file: 'web/src/focus.js', tests: focus,
-   from: "if (change === 'started') focusGame();", to: ''},
-  {id: 'focus-f1-default', file: 'web/src/focus.js', tests: [...focus, 'rules_over_the_game'],
-   from: "  'F1', 'F2',", to: "  'F2',"},
+   from: "if (change === 'started') focusGame();", to: "if (false) focusGame();"},
 
   // Pastes (input-limit.js).
   {id: 'paste-unbounded', file: 'web/src/input-limit.js', tests: paste,

@@ -381,8 +381,16 @@ export const keyboardCases = [
       await t.page.click('footer a');
       check(await rulesShown(), 'the link does not show the rules');
       check(await t.page.evaluate(() => location.pathname) === '/', 'the link left the game');
+      // A click on the rules' text keeps them; one on the board around them closes them.
+      await t.page.click('#rules .rules-text');
+      check(await t.page.evaluate(() => document.getElementById('rules').open), 'a click on the rules closes them');
       await t.type('{PageDown}{Escape}');
       check(await closed(), 'Escape does not close the rules opened by the link');
+      check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');
+      await t.type('{F1}');
+      check(await rulesShown(), 'F1 does not show the rules again');
+      await t.page.mouse.click(4, 4);
+      check(await closed(), 'a click beside the rules does not close them');
       check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');
       const input = await takeInput(t);
       check(input.bytes === '', `keys for the rules reached the game: ${show(input.bytes)}`);

@@ -208,7 +208,9 @@ export const readerCases = [
     run: async (t) => {
       await atMenu(t);
       await press(t, 'T', [17, 20, 'Select target star system by number: ']);
-      await press(t, '2', [17, 57, '2']);
+      // The key's echo at the prompt: the screen reader's keyboard echo says it, the log not again.
+      const echo = await press(t, '2', [17, 57, '2']);
+      check(echo.lines.length === 0, `the typed key is announced again: ${JSON.stringify(echo.lines)}`);
       await t.type('{F1}');
       check(await t.waitUntil(() => document.activeElement.matches('#rules h2'), kTimeout), 'the rules did not open');
       check(await t.page.evaluate(() => document.querySelector('.reader-log').childElementCount) === 0,

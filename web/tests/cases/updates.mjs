@@ -352,6 +352,7 @@ const offerSays = (text) => {
   const offer = document.querySelector('.update-offer');
   const box = offer?.getBoundingClientRect();
   return offer?.hidden === false && offer.textContent.includes(text) && box.height > 0 &&
+         offer.querySelector('button')?.textContent === 'Update now' &&
          box.bottom <= innerHeight && offer.closest('footer') !== null;
 };
 
