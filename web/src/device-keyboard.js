@@ -40,7 +40,7 @@ function change(/** @type {string} */ before, /** @type {string} */ after) {
   const now = [...after];
   let shared = 0;
   while (shared < old.length && shared < now.length && old[shared] === now[shared]) ++shared;
-  return {deleted: old.length - shared, added: now.slice(shared).join('')};
+  return {shared, deleted: old.length - shared, added: now.slice(shared).join('')};
 }
 
 // An input method's own key, whose effect comes as composition or input events.
@@ -52,9 +52,10 @@ const kQuietKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'Caps
 // text: Hangul jamo and syllables, CJK punctuation, kana, bopomofo, ideographs, full-width forms.
 const kReading = /[\u1100-\u11ff\u2e80-\u9fff\ua960-\ua97f\uac00-\ud7ff\uf900-\ufaff\ufe30-\ufe4f\uff00-\uffef]/;
 
-// The spaces at the ends of `text` that came with other text: a keyboard's own.
-const withoutAddedSpaces = (/** @type {string} */ text) =>
-  (/\S/.test(text) ? text.replace(/^ +| +$/g, '') : text);
+// `text` without the spaces at its ends when the keyboard typed it together with other text
+// (`typed`): those are the keyboard's own.
+const withoutAddedSpaces = (/** @type {string} */ text, /** @type {string} */ typed) =>
+  ([...typed].length > 1 && /\S/.test(typed) ? text.replace(/^ +| +$/g, '') : text);
 
 /**
  * Takes the device keyboard's input for `term`. `readsLine` says whether the game waits at a
@@ -68,6 +69,7 @@ export function attachDeviceKeyboard(term, {readsLine}) {
   const element = /** @type {HTMLElement} */ (term.element);
   let kept = '';  // the line the game holds from what was typed, at a prompt that reads one
   let written = '';  // the field as the page last set or read it
+  let acted = 0;  // how many of its characters the game has acted on as single keys
   let composing = false;  // a composition is open in the field
   let away = false;  // the field has lost the focus: xterm.js empties it
   /** @type {KeyboardEvent | null} */
@@ -75,6 +77,7 @@ export function attachDeviceKeyboard(term, {readsLine}) {
   let keyPressed = false;  // its keypress came: its text follows
   let keyTyped = false;  // xterm.js sent something for it
   let composingKeyDown = false;  // a composing key came down, and not yet its text or key-up
+  let inPress = false;  // a composing key is down: its press lasts until a key goes up
   let pressAdded = false;  // that key's press has typed something
   let heldSpace = false;  // a space it typed, sent unless the press types more
   let pressCommitted = false;  // that key's press ended a composition
@@ -96,9 +99,15 @@ export function attachDeviceKeyboard(term, {readsLine}) {
     }
   }
 
+  // What the game has acted on as single keys is no longer part of a line.
+  const followSent = (/** @type {string} */ bytes) => {
+    follow(bytes);
+    if (!readsLine()) kept = '';
+  };
+
   const send = (/** @type {string} */ bytes) => {
     if (bytes === '') return;
-    follow(bytes);
+    followSent(bytes);
     ++sends;
     sending = true;
     try {
@@ -111,7 +120,7 @@ export function attachDeviceKeyboard(term, {readsLine}) {
   term.onData((data) => {
     if (sending) return;
     if (key) keyTyped = true;
-    follow(data);
+    followSent(data);
     queueMicrotask(settle);  // after xterm.js's own handling, which may empty the field
   });
 
@@ -125,35 +134,38 @@ export function attachDeviceKeyboard(term, {readsLine}) {
       textarea.setSelectionRange(value.length, value.length);
     }
     written = value;
+    acted = 0;
   }
 
-  // Sends what the field's last change made of it.
-  function take() {
+  // Sends what the field's last change made of it; `typed` is what the keyboard typed in it.
+  function take(/** @type {string} */ typed) {
     const value = textarea.value;
-    const {deleted, added} = change(written, value);
+    const {shared, deleted, added} = change(written, value);
     written = value;
-    let text = toTerminal(added);
-    if (text.length > 1) text = withoutAddedSpaces(text);
-    if (text === ' ' && composingKeyDown) {
+    let text = withoutAddedSpaces(toTerminal(added), typed);
+    if (text === ' ' && inPress) {
       // Sent when the press ends, if it types nothing else; at a prompt that reads a number,
       // not after a composition it ends (a picked suggestion and its space).
       heldSpace = !pressAdded && !(pressCommitted && readsLine());
       text = '';
-    } else if (text !== '' && composingKeyDown) {
+    } else if (text !== '' && inPress) {
       pressAdded = true;
       heldSpace = false;
     }
-    // At a prompt that reads single keys the game has acted on what it got: a keyboard's
+    // At a prompt that reads single keys the game acts on what it gets: a keyboard's later
     // replacement of it (an autocorrection, a suggestion for the word) is not the player's.
-    if (deleted > 0 && text !== '' && !readsLine()) return;
+    // Deleting it is: a Backspace.
+    const atKeys = !readsLine();
+    if (deleted > 0 && text !== '' && (atKeys || shared < acted)) return;
     send(kDel.repeat(deleted) + text);
+    if (atKeys) acted = [...value].length;
   }
 
   // What is composing is taken as it is: the field then becomes the page's again.
   function commit() {
     if (composing) {
       composing = false;
-      take();
+      take('');
     }
     settle();
   }
@@ -162,6 +174,7 @@ export function attachDeviceKeyboard(term, {readsLine}) {
   function endPress() {
     if (heldSpace) send(' ');
     heldSpace = false;
+    inPress = false;
     pressAdded = false;
     pressCommitted = false;
     release();
@@ -197,8 +210,9 @@ export function attachDeviceKeyboard(term, {readsLine}) {
   listen('keydown', (/** @type {KeyboardEvent} */ event) => {
     if (replayed.has(event)) return;
     if (isComposingKey(event)) {
-      if (composingKeyDown) endPress();  // an earlier composing key is done
+      if (inPress) endPress();  // an earlier composing key is done
       composingKeyDown = true;
+      inPress = true;
       event.stopPropagation();
       return;
     }
@@ -256,8 +270,8 @@ export function attachDeviceKeyboard(term, {readsLine}) {
     event.stopPropagation();
     if (!composing) return;  // the page had already taken it
     composing = false;
-    if (composingKeyDown) pressCommitted = true;
-    take();
+    if (inPress) pressCommitted = true;
+    take(event.data || '');
     settle();
     if (composingKeyDown) release();  // its text has come
   });
@@ -285,7 +299,7 @@ export function attachDeviceKeyboard(term, {readsLine}) {
       return;
     }
     if (composing && kReading.test(compositionText)) return;  // not yet the text
-    take();
+    take(event.data || '');
     if (!composing) {
       settle();
       if (composingKeyDown) release();  // its text has come
