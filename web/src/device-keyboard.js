@@ -276,7 +276,9 @@ export function attachDeviceKeyboard(term, {readsLine}) {
     if (composingKeyDown) release();  // its text has come
   });
 
+  let owned = false;  // the change about to be made is that of a key xterm.js has sent
   listen('beforeinput', (/** @type {InputEvent} */ event) => {
+    owned = false;
     const type = event.inputType;
     if (/^[\uD800-\uDFFF]$/.test(event.data || '')) {  // half of a pair, sent at its keypress
       event.preventDefault();
@@ -288,11 +290,19 @@ export function attachDeviceKeyboard(term, {readsLine}) {
         (insert ? keyPressed : (key.key === 'Backspace' || key.key === 'Delete'));
     if (ownKey) {
       key = null;
-      if (keyTyped) event.preventDefault();  // xterm.js typed it; the line follows its bytes
+      if (keyTyped) {  // xterm.js typed it; the line follows its bytes
+        event.preventDefault();
+        owned = true;  // WebKit makes a key's own change all the same
+      }
     }
   });
   listen('input', (/** @type {InputEvent} */ event) => {
     if (away) return;
+    if (owned) {
+      owned = false;
+      settle();
+      return;
+    }
     if (/^insertFrom/.test(event.inputType)) {  // a paste, a drop: xterm.js's
       written = textarea.value;
       settle();
