@@ -90,7 +90,7 @@ function startPage() {
     // keyboard is still composing; the board's space, which the terminal's font follows, is
     // what the pad leaves.
     () => {
-      attachKeypad(term, attachDeviceKeyboard(term, {readsLine: () => readsLine(term)}));
+      attachKeypad(term, attachDeviceKeyboard(term, {readsLine: () => readsLine(board)}));
       board.classList.remove('board-opening');
     },
     () => program.start(),

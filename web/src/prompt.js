@@ -1,16 +1,7 @@
-// What kind of prompt the game waits at, as the page can tell it from the board: one that reads
-// a line (a number typed and ended with Enter) shows its question before the cursor, on the
-// cursor's row; every other screen reads single keys.
+// What kind of prompt the game waits at, from the name of the screen it shows (the board's
+// data-screen, which the program announces): the sell, destination and counter-offer prompts
+// read a line (a number, ended with Enter); every other screen reads single keys.
 
-/** @typedef {import('@xterm/xterm').Terminal} Terminal */
+const kLineScreens = new Set(['sell', 'destination', 'negotiation']);
 
-// The questions of the prompts that read a line: a cargo bay, a star system, a counter-offer.
-const kLinePrompts = ['Select cargo bay to sell: ', 'Select target star system by number: ',
-                      'Enter your counter-offer: '];
-
-export function readsLine(/** @type {Terminal} */ term) {
-  const buffer = term.buffer.active;
-  const row = buffer.getLine(buffer.baseY + buffer.cursorY)?.translateToString(false) ?? '';
-  const beforeCursor = row.slice(0, buffer.cursorX);
-  return kLinePrompts.some((prompt) => beforeCursor.includes(prompt));
-}
+export const readsLine = (/** @type {HTMLElement} */ board) => kLineScreens.has(board.dataset.screen ?? '');
