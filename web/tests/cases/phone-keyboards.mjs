@@ -192,6 +192,7 @@ class Keyboard {
   // method, as the player converts it.
   async leave() {
     this.word = '';
+    this.said = this.record = null;  // its records go with it
     const reading = this.reading;
     this.reading = '';
     if (reading) await this.composing(() => this.insert(reading));
@@ -253,50 +254,54 @@ const kNewPatterns = [
   },
   {
     // Voice typing hears a number grow as it is said: the digit said first is committed, and
-    // the next one revises it (the committed text taken up again and replaced).
+    // the next one revises it, over the stretch of the field where the first was committed (the
+    // voice input's own record of it, not read from the field again).
     name: 'dictation_revises',
     report: '#3600',
     about: 'voice typing: a digit committed, then revised to the longer number as the next is said',
     type: async (kb, [key]) => {
-      const said = (kb.said && (await kb.textBeforeCursor()).endsWith(kb.said)) ? kb.said : '';
+      const said = kb.said;
+      const {start} = await kb.field();
+      kb.said = null;
       if (/^[0-9]$/.test(key) && said) {
-        const {start} = await kb.field();
-        kb.said = said + key;
-        await kb.composing(() => kb.compose(kb.said, {replacementStart: start - said.length, replacementEnd: start}));
-        await kb.composing(() => kb.insert(kb.said));
+        kb.said = {from: said.from, text: said.text + key};
+        await kb.composing(() => kb.compose(kb.said.text, {replacementStart: said.from,
+                                                           replacementEnd: said.from + said.text.length}));
+        await kb.composing(() => kb.insert(kb.said.text));
         return key;
       }
-      kb.said = /^[0-9]$/.test(key) ? key : '';
       if (key === kEnter) await kb.press(key);
       else if (key === kBackspace) await kb.deleteBefore();
       else await kb.composing(() => kb.insert(key));
+      if (/^[0-9]$/.test(key)) kb.said = {from: start, text: key};
       return key;
     },
   },
   {
-    // The keyboard keeps its own record of what it committed since the field last changed under
-    // it, and on Backspace takes the record's word up again one character shorter.
+    // The keyboard keeps its own record of the word it committed (where it began, its text),
+    // continued while the cursor stays where the keyboard left it; Backspace takes the word up
+    // again one character shorter, over that stretch (LatinIME's recorrection).
     name: 'recomposition_after_commit',
     report: '#3600',
     about: 'Backspace after a commit: the committed word taken up again from the keyboard’s own record, one character shorter',
     type: async (kb, [key]) => {
-      const before = await kb.textBeforeCursor();
-      if (!kb.record || !before.endsWith(kb.record)) kb.record = '';  // told the field changed
-      if (key === kBackspace && kb.record) {
-        const {start} = await kb.field();
-        const word = kb.record;
-        kb.record = word.slice(0, -1);
-        await kb.composing(() => kb.compose(kb.record, {replacementStart: start - word.length, replacementEnd: start}));
-        await kb.composing(() => kb.insert(kb.record));
+      const {start} = await kb.field();
+      const record = kb.record;
+      if (record && start !== record.from + record.text.length) kb.record = null;  // moved by another
+      if (key === kBackspace && kb.record?.text) {
+        const {from, text} = kb.record;
+        kb.record = {from, text: text.slice(0, -1)};
+        await kb.composing(() => kb.compose(kb.record.text, {replacementStart: from, replacementEnd: from + text.length}));
+        await kb.composing(() => kb.insert(kb.record.text));
       } else if (key === kBackspace) {
         await kb.deleteBefore();
       } else if (key === kEnter || key === ' ') {
-        kb.record = '';
+        kb.record = null;
         if (key === kEnter) await kb.press(key);
         else await kb.composing(() => kb.insert(key));
       } else {
         await kb.composing(async () => { await kb.compose(key); await kb.insert(key); });
-        kb.record += key;
+        kb.record = kb.record ? {from: kb.record.from, text: kb.record.text + key} : {from: start, text: key};
       }
       return key;
     },
