@@ -374,23 +374,27 @@ const kNewPatterns = [
     },
   },
   {
-    // Gesture typing: a glided word arrives whole as the composition, and the keyboard types a
-    // space before each glided word after the first, in the same press.
+    // Gesture typing: a glided word arrives whole as the composition, committed when the next
+    // input comes; the keyboard types a space of its own before the next glided word or typed
+    // digit, in the same press (LatinIME's phantom space after a gesture).
     name: 'glide_typing',
     report: '#5438',
-    about: 'gesture typing: each letter glided as a word, committed when the next comes, with a space of the keyboard’s own before it',
+    about: 'gesture typing: each letter glided as a word; the keyboard’s own space before what follows it',
     type: async (kb, [key]) => {
       const glided = (await kb.stillComposing()) ? kb.word : '';
       kb.word = '';
+      const spaced = glided ? [insertEvent(glided), insertEvent(' ')] : [];
       if (isLetter(key)) {
         kb.word = key;
-        await kb.burst(inPress([...(glided ? [insertEvent(glided), insertEvent(' ')] : []), composeEvent(key)]));
-        return key;
+        await kb.burst(inPress([...spaced, composeEvent(key)]));
+      } else if (/^[0-9]$/.test(key)) {
+        await kb.burst(inPress([...spaced, composeEvent(key), insertEvent(key)]));
+      } else {
+        if (glided) await kb.composing(() => kb.insert(glided));
+        if (key === kEnter) await kb.press(key);
+        else if (key === kBackspace) await kb.deleteBefore();
+        else await kb.composing(() => kb.insert(key));
       }
-      if (glided) await kb.composing(() => kb.insert(glided));
-      if (key === kEnter) await kb.press(key);
-      else if (key === kBackspace) await kb.deleteBefore();
-      else await kb.composing(async () => { await kb.compose(key); await kb.insert(key); });
       return key;
     },
   },
