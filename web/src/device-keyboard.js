@@ -303,7 +303,7 @@ export function attachDeviceKeyboard(term, {readsLine}) {
       settle();
       return;
     }
-    if (/^insertFrom/.test(event.inputType)) {  // a paste, a drop: xterm.js's
+    if (/^insertFrom(Paste|Drop|Yank)/.test(event.inputType)) {  // a paste, a drop: xterm.js's
       written = textarea.value;
       settle();
       return;
