@@ -893,4 +893,41 @@ export const phoneKeyboardCases = [
       await expectStep(t, `t3${kBackspace}2${kEnter}`, [[0, 26, 'Arrival Report - Alpha Centauri']], 'Enter');
     },
   },
+  {
+    // A reading is the one composition the page has not sent when the pad is tapped: the page
+    // commits it as it stands, and the pad's key follows as a key of its own, in a later task
+    // (handed over in the same run of the page's code, the two would reach the game in one read).
+    name: 'phone_keyboard_reading_then_pad',
+    about: 'a CJK reading open when a key is tapped on the full pad: the reading, then the key, never in one read',
+    run: async (t) => {
+      const kb = new Keyboard(t, await openPhone(t, kTablet));
+      await newGame(t, kQuery);
+      for (const key of '  t') await kb.press(key);
+      await expectStep(t, '  t', [kPrompt], 'the destination prompt');
+      await t.page.evaluate(() => {
+        const queue = window.quentharTestProgram.quentharInput;
+        const push = queue.push;
+        window.quentharReads = [];
+        let open = null;  // the bytes handed over in this run of the page's code
+        queue.push = (data) => {
+          if (!open) {
+            open = [];
+            window.quentharReads.push(open);
+            queueMicrotask(() => { open = null; });
+          }
+          open.push(...data);
+          push.call(queue, data);
+        };
+      });
+      await kb.composing(() => kb.compose(fullWidth('3')));
+      await expectStep(t, '  t', [kPrompt], 'the reading of 3, open');
+      await tapPad(t, '2');
+      const reading = String.fromCharCode(...new TextEncoder().encode(fullWidth('3')));
+      await expectStep(t, `  t${reading}2`, [[17, 57, '2 ']], 'the reading committed as it stands, then the pad\'s 2');
+      const reads = await t.page.evaluate(() => window.quentharReads.map((bytes) => String.fromCharCode(...bytes)));
+      check(reads.join('|') === `${reading}|2`, `the game was handed ${show(reads.join('|'))}: the two not each on its own`);
+      await tapPad(t, 'Enter');
+      await expectStep(t, `  t${reading}2${kEnter}`, [[0, 26, 'Arrival Report - Alpha Centauri']], 'Enter');
+    },
+  },
 ];
