@@ -119,9 +119,9 @@ export function attachDeviceKeyboard(term, {readsLine}) {
   // xterm.js's own: a hardware key, a paste, a pad's tap.
   term.onData((data) => {
     if (sending) return;
-    if (key) keyTyped = true;
     followSent(data);
-    queueMicrotask(settle);  // after xterm.js's own handling, which may empty the field
+    if (key) keyTyped = true;  // its key-up puts the field right
+    else queueMicrotask(settle);  // after xterm.js's own handling, which may empty the field
   });
 
   // The field as it is to be between changes: the placeholder, then the line kept.
@@ -290,17 +290,16 @@ export function attachDeviceKeyboard(term, {readsLine}) {
         (insert ? keyPressed : (key.key === 'Backspace' || key.key === 'Delete'));
     if (ownKey) {
       key = null;
-      if (keyTyped) {  // xterm.js typed it; the line follows its bytes
-        event.preventDefault();
-        owned = true;  // WebKit makes a key's own change all the same
-      }
+      // xterm.js typed it, and the line follows its bytes; the field takes its text, as
+      // xterm.js's screen-reader mode wants (a screen reader echoes it), until the key goes up.
+      owned = keyTyped;
     }
   });
   listen('input', (/** @type {InputEvent} */ event) => {
     if (away) return;
     if (owned) {
       owned = false;
-      settle();
+      written = textarea.value;
       return;
     }
     if (/^insertFrom(Paste|Drop|Yank)/.test(event.inputType)) {  // a paste, a drop: xterm.js's
