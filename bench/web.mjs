@@ -224,7 +224,8 @@ async function loadLighthouse() {
   const here = path.dirname(fileURLToPath(import.meta.url));
   if (!existsSync(path.join(here, 'node_modules/lighthouse'))) {
     console.log('Installing Lighthouse into bench/node_modules (bench/package-lock.json)...');
-    execFileSync('npm', ['ci', '--no-audit', '--no-fund', '--loglevel=error'], {cwd: here, stdio: 'inherit'});
+    execFileSync('npm', ['ci', '--no-audit', '--no-fund', '--no-update-notifier', '--loglevel=error'],
+                 {cwd: here, stdio: 'inherit'});
   }
   const {default: lighthouse} = await import('lighthouse');
   const {default: desktop} = await import('lighthouse/core/config/desktop-config.js');
