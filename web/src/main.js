@@ -3,7 +3,7 @@
 // the game, the rules, a screen reader's rendering, the key pad, the screen flash, blinking
 // text, and offline play with updates between games. The build bundles this module, the ones
 // it imports and xterm.js into one script, and their styles into one stylesheet.
-import {compiledProgram} from './program-file.js';  // first: the WebAssembly's download starts
+import {compiledProgram, programRuntime} from './program-file.js';
 import '@xterm/xterm/css/xterm.css';
 import './page.css';
 import {attachBlinkCovers} from './blink.js';
@@ -29,14 +29,19 @@ function afterFirstPaint(/** @type {() => void} */ run) {
 }
 
 // Runs `steps` one task each, in order: the page's start-up work in pieces short enough that a
-// key, a tap or a frame never waits long behind it. In a hidden tab, whose timers the browser
-// slows to one a second, all at once.
-function inTasks(/** @type {(() => void)[]} */ steps) {
+// key, a tap or a frame never waits long behind it. A step that returns a promise holds the
+// next until it settles. In a hidden tab, whose timers the browser slows to one a second, all
+// at once.
+function inTasks(/** @type {(() => void | Promise<void>)[]} */ steps) {
   const [step, ...rest] = steps;
   if (!step) return;
-  step();
-  if (document.hidden) inTasks(rest);
-  else setTimeout(() => inTasks(rest));
+  const next = () => {
+    if (document.hidden) inTasks(rest);
+    else setTimeout(() => inTasks(rest));
+  };
+  const waiting = step();
+  if (waiting) waiting.then(next);
+  else next();
 }
 
 function startPage() {
@@ -58,6 +63,9 @@ function startPage() {
       const reader = attachReader(term);
       attachRules({focusGame, gameState, reader});
     },
+    // Emscripten's runtime comes after the first paint (program-file.js): it is in before the
+    // program is made (without it, start() finds no createQuenthar).
+    () => programRuntime.catch(() => {}),
     () => {
       const reverseScreen = attachReverseScreen(term, board);  // the screen flash
       attachBlinkCovers(term);
@@ -73,8 +81,6 @@ function startPage() {
         watchForUpdates(gameState);
       });
       program = createProgram({term, board, gameState, onStart: reverseScreen.reset});
-      // For the browser tests and the benchmark: the terminal whose buffer they read.
-      window.quentharTerminal = term;
     },
     // The key pad for touch screens types through the terminal, after what the device's
     // keyboard is still composing; the board's space, which the terminal's font follows, is
@@ -83,9 +89,15 @@ function startPage() {
       attachKeypad(term, attachDeviceKeyboard(term));
       board.classList.remove('board-opening');
     },
-    () => program.start(),
+    () => {
+      program.start();
+      // For the browser tests and the benchmark: the terminal whose buffer they read, once the
+      // program takes keys (its first output comes tasks later).
+      window.quentharTerminal = term;
+    },
   ]);
 }
 
 compiledProgram.catch(() => {});  // a failed download is told when a game starts (program.js)
+programRuntime.catch(() => {});
 afterFirstPaint(startPage);
