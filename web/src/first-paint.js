@@ -30,13 +30,14 @@ export function afterFirstPaint(run) {
     return;
   }
   document.addEventListener('visibilitychange', onHidden);
-  if (typeof PerformanceObserver !== 'undefined' && PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+  try {
+    if (!PerformanceObserver.supportedEntryTypes.includes('paint')) throw new Error('no paint timing');
     observer = new PerformanceObserver((list) => {
       if (list.getEntriesByName('first-contentful-paint').length) once();
     });
     // Buffered: a paint reported before this script ran counts too.
     observer.observe({type: 'paint', buffered: true});
-  } else {
+  } catch {
     requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(once)));
   }
 }
