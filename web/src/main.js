@@ -9,6 +9,7 @@ import './page.css';
 import {attachBlinkCovers} from './blink.js';
 import {createBoard, openBoard, screenReaderMode} from './board.js';
 import {attachDeviceKeyboard} from './device-keyboard.js';
+import {afterFirstPaint} from './first-paint.js';
 import {attachKeyboard} from './focus.js';
 import {GameState} from './game-state.js';
 import {attachKeypad} from './keypad.js';
@@ -17,16 +18,6 @@ import {attachReader} from './reader.js';
 import {attachReverseScreen} from './reverse-screen.js';
 import {attachRules} from './rules.js';
 import {watchForUpdates} from './update.js';
-
-// After the first paint, so that the introduction's text in index.html shows before the
-// terminal's start-up work (a hidden tab paints nothing: it starts at once). A frame's
-// callbacks run before that frame reaches the screen, so the work waits for the next one:
-// with one frame only, a browser could still be showing the previous page when the game's
-// first drawing had already taken the text away.
-function afterFirstPaint(/** @type {() => void} */ run) {
-  if (document.hidden) run();
-  else requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(run)));
-}
 
 // Runs `steps` one task each, in order: the page's start-up work in pieces short enough that a
 // key, a tap or a frame never waits long behind it. A step that returns a promise holds the
@@ -100,4 +91,7 @@ function startPage() {
 
 compiledProgram.catch(() => {});  // a failed download is told when a game starts (program.js)
 programRuntime.catch(() => {});
+// After the first paint is on screen, so that the introduction's text in index.html shows
+// before the terminal's start-up work, even where every file is at hand at once: otherwise the
+// game's first drawing could take the text away before it was ever shown.
 afterFirstPaint(startPage);
