@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "screen/plain_form.h"
 #include "screen/platform.h"
 
 namespace quenthar {
@@ -34,6 +35,7 @@ int key_at_hand(WINDOW* window) {
 int read_key(Display& display, WINDOW* window) {
     int interruptions = 0;
     for (;;) {
+        if (PlainForm* plain = display.plain()) plain->before_wait();
         if (display.before_key_read) display.before_key_read();
         // Curses may shrink the screen before it reports the resize, leaving centred windows
         // partly outside it: lay them out again before a read refreshes one of them.
@@ -58,6 +60,7 @@ int read_key(Display& display, WINDOW* window) {
             continue;
         }
         if (display.too_small()) continue;
+        if (PlainForm* plain = display.plain(); plain != nullptr && plain->takes(key)) continue;
         return key;
     }
 }
