@@ -84,7 +84,12 @@ std::vector<std::string> read_lines(WINDOW* window, int first_row, int rows, int
                                     int cols) {
     std::vector<std::string> lines;
     for (int row = first_row; row < first_row + rows; ++row) {
-        lines.push_back(plain_line(read_cells(window, row, first_col, cols)));
+        std::vector<PlainCell> cells = read_cells(window, row, first_col, cols);
+        // A title in the top frame line is highlighted as a title, not as the ship's own.
+        if (row == 0) {
+            for (PlainCell& cell : cells) cell.current = false;
+        }
+        lines.push_back(plain_line(cells));
     }
     return lines;
 }

@@ -57,6 +57,7 @@ void PlainForm::shown(ScreenName screen) {
 }
 
 void PlainForm::say_screen(ScreenName screen, bool in_full) {
+    const Prompt before = prompt_;
     std::string out;
     end_prompt(out);
     current_ = screen;
@@ -86,15 +87,15 @@ void PlainForm::say_screen(ScreenName screen, bool in_full) {
     out += "\n";
     add_rows(out, rows, 0, kScreenRows, prompt_row);
     if (has_prompt) {
-        prompt_ = Prompt{true, typed_at(screen), cursor_row, cursor_col, {}};
-        std::string line = rows[static_cast<std::size_t>(cursor_row)];
+        // Said again while the player types: the typing started where it did.
+        const bool again = in_full && before.open && before.typed && before.row == cursor_row;
+        prompt_ = Prompt{true, typed_at(screen), cursor_row, again ? before.col : cursor_col, {}};
         if (prompt_.typed) {
-            // Typed already (the screen said again): the typing goes on after it.
             prompt_.echoed = typed_text();
-            line = plain_line(read_cells(curscr, cursor_row, 0, cursor_col));
-            out += line + " " + prompt_.echoed;
+            out +=
+                plain_line(read_cells(curscr, cursor_row, 0, prompt_.col)) + " " + prompt_.echoed;
         } else {
-            out += line + "\n";
+            out += rows[static_cast<std::size_t>(cursor_row)] + "\n";
             prompt_.open = false;
         }
     }
