@@ -80,17 +80,48 @@ std::vector<PlainCell> read_cells(WINDOW* window, int row, int first_col, int co
     return cells;
 }
 
+namespace {
+
+// A rule: a row of line drawing with no text, inside the frame.
+bool is_rule(const std::vector<PlainCell>& cells) {
+    if (cells.size() < 3) return false;
+    for (std::size_t x = 1; x + 1 < cells.size(); ++x) {
+        if (!cells[x].frame) return false;
+    }
+    return true;
+}
+
+bool has_text(const std::vector<PlainCell>& cells) { return !stretch_starts(cells).empty(); }
+
+// The headings of a table stand on the row above its rule: part them where the columns of the
+// rows below begin, so that each heading is a stretch of its own.
+void part_headings(std::vector<std::vector<PlainCell>>& rows) {
+    for (std::size_t rule = 1; rule + 1 < rows.size(); ++rule) {
+        if (!is_rule(rows[rule]) || !has_text(rows[rule - 1]) || !has_text(rows[rule + 1]))
+            continue;
+        std::vector<std::size_t> columns;
+        for (std::size_t row = rule + 1; row < rows.size() && has_text(rows[row]); ++row) {
+            for (std::size_t start : stretch_starts(rows[row])) columns.push_back(start);
+        }
+        part_at_columns(rows[rule - 1], columns);
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> read_lines(WINDOW* window, int first_row, int rows, int first_col,
                                     int cols) {
-    std::vector<std::string> lines;
+    std::vector<std::vector<PlainCell>> cells;
     for (int row = first_row; row < first_row + rows; ++row) {
-        std::vector<PlainCell> cells = read_cells(window, row, first_col, cols);
+        cells.push_back(read_cells(window, row, first_col, cols));
         // A title in the top frame line is highlighted as a title, not as the ship's own.
         if (row == 0) {
-            for (PlainCell& cell : cells) cell.current = false;
+            for (PlainCell& cell : cells.back()) cell.current = false;
         }
-        lines.push_back(plain_line(cells));
     }
+    part_headings(cells);
+    std::vector<std::string> lines;
+    for (const std::vector<PlainCell>& row : cells) lines.push_back(plain_line(row));
     return lines;
 }
 

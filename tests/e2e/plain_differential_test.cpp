@@ -148,14 +148,23 @@ std::vector<std::string> readings(const std::string& said) {
     }
 }
 
+// The text with ", " read as " ": a heading of a table may be parted from the next by a comma
+// in the plain form where the full screen has one blank ("Tonnage Price").
+std::string without_commas(std::string text) {
+    for (std::size_t at; (at = text.find(", ")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
 // Where the texts stand in `reading` in this order; the first missing one otherwise.
 std::optional<std::string> first_missing(const std::vector<std::string>& texts,
                                          const std::string& reading) {
+    const std::string read = without_commas(reading);
     std::size_t at = 0;
     for (const std::string& text : texts) {
-        const std::size_t found = reading.find(text, at);
+        const std::string wanted = without_commas(text);
+        const std::size_t found = read.find(wanted, at);
         if (found == std::string::npos) return text;
-        at = found + text.size();
+        at = found + wanted.size();
     }
     return std::nullopt;
 }
