@@ -80,6 +80,31 @@ std::vector<PlainCell> read_cells(WINDOW* window, int row, int first_col, int co
     return cells;
 }
 
+int reverse_video_row(WINDOW* window, int first, int last, int cols) {
+    int cursor_row = 0;
+    int cursor_col = 0;
+    getyx(window, cursor_row, cursor_col);
+    int found = -1;
+    for (int row = first; row < last; ++row) {
+        bool any = false;
+        bool all = true;
+        for (int col = 0; col < cols && all; ++col) {
+            cchar_t stored{};
+            if (mvwin_wch(window, row, col, &stored) == ERR) break;
+            wchar_t text[CCHARW_MAX + 1] = {};
+            attr_t attributes = 0;
+            short pair = 0;
+            getcchar(&stored, text, &attributes, &pair, nullptr);
+            if (text[0] == L' ' || text[0] == 0 || (attributes & A_ALTCHARSET) != 0) continue;
+            any = true;
+            all = (attributes & A_REVERSE) != 0;
+        }
+        if (any && all) found = row;
+    }
+    wmove(window, cursor_row, cursor_col);
+    return found;
+}
+
 namespace {
 
 // A rule: a row of line drawing with no text, inside the frame.

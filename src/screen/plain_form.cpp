@@ -70,8 +70,17 @@ void PlainForm::say_screen(ScreenName screen, bool in_full) {
     // The game waits at the text it drew last: a prompt, said last of all, below the status.
     // The menu waits for a command and has no prompt; a cursor left in the status rows marks
     // none either.
-    const bool has_prompt = screen != ScreenName::kPortMenu && cursor_row < kPlayRows &&
-                            !rows[static_cast<std::size_t>(cursor_row)].empty();
+    bool has_prompt = screen != ScreenName::kPortMenu && cursor_row < kPlayRows &&
+                      !rows[static_cast<std::size_t>(cursor_row)].empty();
+    // A cursor resting at the end of the board leaves the continuation prompt to be found by
+    // its reverse video (the title of the Arrival Report, in the top frame line, is no prompt).
+    if (!has_prompt && screen != ScreenName::kPortMenu && !typed_at(screen)) {
+        const int row = reverse_video_row(curscr, 1, kPlayRows, kScreenCols);
+        if (row >= 0) {
+            has_prompt = true;
+            cursor_row = row;
+        }
+    }
     const int prompt_row = has_prompt ? cursor_row : -1;
     if (screen == ScreenName::kPortMenu) {
         const std::vector<std::string> menu(rows.begin(), rows.begin() + kPlayRows);

@@ -15,6 +15,12 @@
 
 namespace quenthar {
 
+#ifdef __EMSCRIPTEN__
+// The page has its own reader (web/src/reader.js) and no command line to ask for plain text.
+bool Display::start_plain_curses() { return false; }
+void Display::end_plain_curses() {}
+#else
+
 namespace {
 
 // Terminal types for the terminal that shows nothing, in the order tried: each has the cursor
@@ -99,5 +105,6 @@ void Display::end_plain_curses() {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &*plain_saved_modes_);
     }
 }
+#endif
 
 }  // namespace quenthar
