@@ -67,19 +67,21 @@ void PlainForm::say_screen(ScreenName screen, bool in_full) {
     int cursor_row = 0;
     int cursor_col = 0;
     getyx(curscr, cursor_row, cursor_col);
-    // The game waits at the text it drew last: a prompt, said last of all, below the status.
-    // The menu waits for a command and has no prompt; a cursor left in the status rows marks
-    // none either.
-    bool has_prompt = screen != ScreenName::kPortMenu && cursor_row < kPlayRows &&
-                      !rows[static_cast<std::size_t>(cursor_row)].empty();
-    // A cursor resting at the end of the board leaves the continuation prompt to be found by
-    // its reverse video (the title of the Arrival Report, in the top frame line, is no prompt).
-    if (!has_prompt && screen != ScreenName::kPortMenu && !typed_at(screen)) {
-        const int row = reverse_video_row(curscr, 1, kPlayRows, kScreenCols);
-        if (row >= 0) {
-            has_prompt = true;
-            cursor_row = row;
+    // The game waits at a prompt, said last of all, below the status: where the player types,
+    // the cursor stands at it; elsewhere the cursor rests at the end of the board, and the
+    // prompt is the continuation prompt in reverse video ("Press any key"; the Arrival Report's
+    // title in the top frame line is none) or else the screen's last line, its question. The
+    // menu waits for a command and has no prompt.
+    bool has_prompt = false;
+    if (typed_at(screen) && cursor_row < kPlayRows) {
+        has_prompt = true;
+    } else if (screen != ScreenName::kPortMenu) {
+        int row = reverse_video_row(curscr, 1, kPlayRows, kScreenCols);
+        for (int below = kPlayRows - 1; row < 0 && below > 0; --below) {
+            if (!rows[static_cast<std::size_t>(below)].empty()) row = below;
         }
+        has_prompt = row >= 0;
+        cursor_row = row;
     }
     const int prompt_row = has_prompt ? cursor_row : -1;
     if (screen == ScreenName::kPortMenu) {

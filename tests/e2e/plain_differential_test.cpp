@@ -103,12 +103,33 @@ std::vector<std::string> row_texts(const Terminal& terminal, int row) {
     return texts;
 }
 
+// The row of the prompt the game waits at: where the player types, the cursor shows at it;
+// elsewhere it is the continuation prompt in reverse video, or else the question on the
+// screen's last line. The port menu has none: -1.
+int prompt_row_of(const Terminal& terminal, bool at_menu) {
+    if (terminal.cursor_visible()) return terminal.cursor().row;
+    if (at_menu) return -1;
+    int last_text = -1;
+    for (int row = 21; row > 0; --row) {
+        bool any = false;
+        bool all_reverse = true;
+        for (int col = 0; col < terminal.cols(); ++col) {
+            const Cell cell = terminal.cell(row, col);
+            if (cell.text == " " || cell.text.empty() || is_frame(cell.text)) continue;
+            any = true;
+            all_reverse = all_reverse && cell.reverse;
+        }
+        if (any && all_reverse) return row;
+        if (any && last_text < 0) last_text = row;
+    }
+    return last_text;
+}
+
 // Every text of rows [first, last) of the full screen in reading order: row by row, the
-// prompt's row (where the game waits, at its cursor) last, below the status rows. The port
-// menu has no prompt.
+// prompt's row last, below the status rows.
 std::vector<std::string> screen_texts(const Terminal& terminal, bool at_menu, int first = 0,
                                       int last = 25) {
-    const int prompt_row = !at_menu && terminal.cursor().row < 22 ? terminal.cursor().row : -1;
+    const int prompt_row = prompt_row_of(terminal, at_menu);
     std::vector<std::string> texts;
     for (int row = first; row < last && row < terminal.rows(); ++row) {
         if (row == prompt_row) continue;
