@@ -20,7 +20,7 @@ struct Symbol {
 std::optional<Symbol> acs_symbol(wchar_t code) {
     switch (code) {
         case L'f':
-            return Symbol{0xb0, "deg"};
+            return Symbol{0xb0, " degrees"};
         case L'g':
             return Symbol{0xb1, "+/-"};
         case L'~':

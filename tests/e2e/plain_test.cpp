@@ -277,5 +277,16 @@ TEST(PlainText, GivesTheTerminalBackOnASignal) {
     EXPECT_EQ(not_plain(terminal.output()), "");
 }
 
+// A terminal that goes away (a window closed, a dropped connection) ends the game with status 2,
+// as on the full screen.
+TEST(PlainText, EndsWhenTheTerminalGoes) {
+    LaunchOptions options = plain_prepared_game();
+    options.controlling_terminal = false;  // it learns of the hangup from its reads alone
+    Terminal terminal(options);
+    ASSERT_TRUE(await_plain(terminal, "Bays: 0 / 20"));
+    terminal.hang_up();
+    EXPECT_EQ(terminal.wait_for_exit(), 2);
+}
+
 }  // namespace
 }  // namespace quenthar::e2e
