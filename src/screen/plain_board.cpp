@@ -119,16 +119,22 @@ bool is_rule(const std::vector<PlainCell>& cells) {
 bool has_text(const std::vector<PlainCell>& cells) { return !stretch_starts(cells).empty(); }
 
 // The headings of a table stand on the row above its rule: part them where the columns of the
-// rows below begin, so that each heading is a stretch of its own.
-void part_headings(std::vector<std::vector<PlainCell>>& rows) {
+// rows below begin, so that each heading is a stretch of its own; then part the rows where the
+// headings begin (a price of eleven digits stands one blank before the percent).
+void part_table_columns(std::vector<std::vector<PlainCell>>& rows) {
     for (std::size_t rule = 1; rule + 1 < rows.size(); ++rule) {
-        if (!is_rule(rows[rule]) || !has_text(rows[rule - 1]) || !has_text(rows[rule + 1]))
+        if (!is_rule(rows[rule]) || !has_text(rows[rule - 1]) || !has_text(rows[rule + 1])) {
             continue;
+        }
+        std::size_t end = rule + 1;
+        while (end < rows.size() && has_text(rows[end])) ++end;
         std::vector<std::size_t> columns;
-        for (std::size_t row = rule + 1; row < rows.size() && has_text(rows[row]); ++row) {
+        for (std::size_t row = rule + 1; row < end; ++row) {
             for (std::size_t start : stretch_starts(rows[row])) columns.push_back(start);
         }
         part_at_columns(rows[rule - 1], columns);
+        const std::vector<std::size_t> headings = stretch_starts(rows[rule - 1]);
+        for (std::size_t row = rule + 1; row < end; ++row) part_at_columns(rows[row], headings);
     }
 }
 
@@ -144,7 +150,7 @@ std::vector<std::string> read_lines(WINDOW* window, int first_row, int rows, int
             for (PlainCell& cell : cells.back()) cell.current = false;
         }
     }
-    part_headings(cells);
+    part_table_columns(cells);
     std::vector<std::string> lines;
     for (const std::vector<PlainCell>& row : cells) lines.push_back(plain_line(row));
     return lines;

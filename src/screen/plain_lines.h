@@ -32,8 +32,8 @@ std::string plain_line(std::span<const PlainCell> row);
 // Where the row's stretches of text begin, left to right.
 std::vector<std::size_t> stretch_starts(std::span<const PlainCell> row);
 
-// A table's heading row whose headings stand one blank apart ("Tonnage Price") is parted where
-// a column of the table below begins: the blank before each of `columns` counts as a gap there.
+// Parts a row of a table where its columns begin, for headings or values that stand one blank
+// apart ("Tonnage Price"): the blank before each of `columns` counts as a gap there.
 void part_at_columns(std::span<PlainCell> heading, std::span<const std::size_t> columns);
 
 // The cells of the UTF-8 `text`, one per character, each as `like` is but for its text.

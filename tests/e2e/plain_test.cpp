@@ -221,6 +221,22 @@ TEST(PlainText, SaysWhatOnlyColourAndBlinkingShow) {
         << terminal.output();
 }
 
+// A table's columns stay apart where the screen has them one blank apart: the headings over
+// their columns, a price of eleven digits and its percent.
+TEST(PlainText, KeepsTheColumnsOfATableApart) {
+    Terminal terminal(plain_prepared_game({"--bay", "0:9:5:137500000:110:2"}));
+    ASSERT_TRUE(await_plain(terminal, "Bays: 1 / 20"));
+    ASSERT_TRUE(press(terminal, "l", "Press any key"));
+    EXPECT_TRUE(has_lines_in_order(
+        terminal.output(), {"Ship Manifest", "Bay, Description, Tons, Price, %, Purchased At",
+                            "1. Planetary Matrix, 5, 137,500,000, 110, Sirius"}));
+    ASSERT_TRUE(press(terminal, " ", "Bays: 1 / 20"));
+    ASSERT_TRUE(press(terminal, "u", "Which upgrade would you like: "));
+    EXPECT_TRUE(has_lines_in_order(
+        terminal.output(),
+        {"No. Description, Speed, Tonnage, Price", "1. 50XFTL, 50c, 200, 500,000 cr. (current)"}));
+}
+
 TEST(PlainText, PopUpsAreLinesOfTheirOwn) {
     Terminal terminal(plain_prepared_game());
     ASSERT_TRUE(await_plain(terminal, "Bays: 0 / 20"));
