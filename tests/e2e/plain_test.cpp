@@ -247,6 +247,20 @@ TEST(PlainText, PopUpsAreLinesOfTheirOwn) {
     EXPECT_EQ(terminal.wait_for_exit(), 0);
 }
 
+// As on the full screen, a key typed while a pop-up shows is no command.
+TEST(PlainText, DropsKeysTypedDuringAPopUp) {
+    Terminal terminal(plain_prepared_game({"--popup-ms", "400"}));
+    ASSERT_TRUE(await_plain(terminal, "Bays: 0 / 20"));
+    ASSERT_TRUE(press(terminal, "b", "Select lot to purchase by number: "));
+    terminal.send("4");
+    ASSERT_TRUE(terminal.wait_for_pausing());
+    terminal.send("x");
+    ASSERT_TRUE(await_plain(terminal, "Bays: 1 / 20"));
+    EXPECT_EQ(count_lines(terminal.output(), "Invalid command"), 0u) << terminal.output();
+    terminal.send("q");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+}
+
 // A reader's terminal is any type and any size; the plain form plays in all of them.
 struct AnyTerminal {
     const char* name;
