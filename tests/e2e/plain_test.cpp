@@ -261,6 +261,39 @@ TEST(PlainText, DropsKeysTypedDuringAPopUp) {
     EXPECT_EQ(terminal.wait_for_exit(), 0);
 }
 
+// A cursor or function key is one key, as on the full screen, whichever way the player's
+// terminal sends it: at the destination prompt it types nothing. Were its bytes read one by one,
+// "[" and the rest would be typed and echoed.
+struct OneKey {
+    const char* name;
+    const char* term;
+    std::string_view bytes;
+};
+
+class PlainKey : public testing::TestWithParam<OneKey> {};
+
+TEST_P(PlainKey, IsOneKey) {
+    LaunchOptions options = plain_prepared_game();
+    options.environment["TERM"] = GetParam().term;
+    Terminal terminal(options);
+    ASSERT_TRUE(await_plain(terminal, "Bays: 0 / 20"));
+    ASSERT_TRUE(press(terminal, "t", "Select target star system by number: "));
+    const std::size_t typing = terminal.output().size();
+    terminal.send(GetParam().bytes);
+    ASSERT_TRUE(terminal.wait_for_reading_input());
+    ASSERT_TRUE(press(terminal, "1", "1"));
+    ASSERT_TRUE(press(terminal, keys::kEnter, "Press any key to enter"));
+    EXPECT_EQ(terminal.output().substr(typing, 3), "1\r\n") << terminal.output().substr(typing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PlainKey,
+                         testing::Values(OneKey{"UpInNormalMode", "xterm-256color", "\x1b[A"},
+                                         OneKey{"UpInKeypadMode", "xterm-256color", "\x1bOA"},
+                                         OneKey{"F5", "xterm-256color", "\x1b[15~"},
+                                         OneKey{"LinuxConsoleF1", "linux", "\x1b[[A"},
+                                         OneKey{"DumbTerminalUp", "dumb", "\x1b[A"}),
+                         ByName{});
+
 // A reader's terminal is any type and any size; the plain form plays in all of them.
 struct AnyTerminal {
     const char* name;
