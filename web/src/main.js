@@ -42,6 +42,8 @@ function startPage() {
   let term;
   /** @type {{start: () => void}} */
   let program;
+  /** @type {import('./reader.js').Reader} */
+  let reader;
   // The terminal stays out of sight until the key pad has taken its room: it would move on
   // screen meanwhile (the stand-in text covers its place).
   board.classList.add('board-opening');
@@ -51,7 +53,7 @@ function startPage() {
     () => screenReaderMode(term),
     () => {
       const {focusGame} = attachKeyboard(term, gameState);
-      const reader = attachReader(term);
+      reader = attachReader(term);
       attachRules({focusGame, gameState, reader});
     },
     // Emscripten's runtime comes after the first paint (program-file.js): it is in before the
@@ -71,7 +73,14 @@ function startPage() {
         document.getElementById('loading')?.remove();
         watchForUpdates(gameState);
       });
-      program = createProgram({term, board, gameState, onStart: reverseScreen.reset});
+      // The name of each screen the program shows, once the terminal shows it: the page knows
+      // the screen by it, never by its texts or colours.
+      const onScreen = (/** @type {string} */ name) => {
+        board.dataset.screen = name;
+        gameState.screenShown(name);
+        reader.screenShown(name);
+      };
+      program = createProgram({term, board, gameState, onStart: reverseScreen.reset, onScreen});
     },
     // The key pad for touch screens types through the terminal, after what the device's
     // keyboard is still composing; the board's space, which the terminal's font follows, is
