@@ -67,7 +67,7 @@ export const mutations = [
   {id: 'reader-empty-rows-read', file: 'web/src/reader.js', tests: reader,
    from: "items[y].hidden = items[y].textContent === '';", to: 'items[y].hidden = false;'},
   {id: 'reader-return-without-prompt', file: 'web/src/reader.js', tests: reader,
-   from: 'const prompt = /[:?]|^Press /.test(cursor)', to: 'const prompt = /^Press /.test(cursor)'},
+   from: 'const prompt = cursor !== undefined && asks(cursor) ? [cursor] : [];', to: 'const prompt = [];'},
 
   // The rules over the board (rules.js).
   {id: 'rules-no-retry', file: 'web/src/rules.js', tests: rules,
@@ -112,8 +112,8 @@ export const mutations = [
    from: "board.classList.remove('board-ended');", to: ''},
   {id: 'ended-cursor-shown', file: 'web/src/program.js', tests: ended,
    from: "term.write('\\x1b[?25l');", to: ''},
-  {id: 'program-introduction-colour', file: 'web/src/program.js', tests: [...focus, ...offer],
-   from: 'cell.getBgColor() === 4;', to: 'cell.getBgColor() === 1;'},
+  {id: 'state-introduction-is-play', file: 'web/src/game-state.js', tests: [...focus, ...offer],
+   from: "this.screen !== '' && this.screen !== 'introduction'", to: "this.screen !== ''"},
   {id: 'state-untouched-only-ended', file: 'web/src/game-state.js', tests: [...offer, ...focus],
    from: "untouched() { return this.phase === 'ended' || !this.touched; }", to: "untouched() { return this.phase === 'ended'; }"},
   {id: 'state-in-progress-on-introduction', file: 'web/src/game-state.js', tests: focus,
