@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "screen/plain_form.h"
 #include "screen/platform.h"
 
 namespace quenthar {
@@ -34,6 +35,7 @@ int key_at_hand(WINDOW* window) {
 int read_key(Display& display, WINDOW* window) {
     int interruptions = 0;
     for (;;) {
+        if (PlainForm* plain = display.plain()) plain->before_wait();
         if (display.before_key_read) display.before_key_read();
         // Curses may shrink the screen before it reports the resize, leaving centred windows
         // partly outside it: lay them out again before a read refreshes one of them.
@@ -41,6 +43,7 @@ int read_key(Display& display, WINDOW* window) {
         // The read refreshes the window it reads from: while the terminal is too small that
         // is the request to enlarge it, not a game window.
         WINDOW* from = display.too_small() ? display.notice_win : window;
+        display.before_wait(from);
         int key = key_at_hand(from);
         if (key == ERR) {
             if (!platform::wait_for_input())
@@ -58,6 +61,7 @@ int read_key(Display& display, WINDOW* window) {
             continue;
         }
         if (display.too_small()) continue;
+        if (PlainForm* plain = display.plain(); plain != nullptr && plain->takes(key)) continue;
         return key;
     }
 }
@@ -68,7 +72,7 @@ std::string read_line(Display& display, WINDOW* window, int max_chars) {
     int start_col = 0;
     getyx(window, start_row, start_col);
     // After a resize the screen is drawn anew: put the typed text back after the prompt.
-    ScreenScope echo_again(display, [&] {
+    ScreenScope echo_again(display, [&] {  // a part of the prompt's screen
         mvwaddstr(window, start_row, start_col, text.c_str());
         wrefresh(window);
     });
