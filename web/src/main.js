@@ -46,6 +46,8 @@ function startPage() {
   let term;
   /** @type {{start: () => void}} */
   let program;
+  /** @type {import('./reader.js').Reader} */
+  let reader;
   // The terminal stays out of sight until the key pad has taken its room: it would move on
   // screen meanwhile (the stand-in text covers its place).
   board.classList.add('board-opening');
@@ -55,7 +57,7 @@ function startPage() {
     () => screenReaderMode(term),
     () => {
       const {focusGame} = attachKeyboard(term, gameState);
-      const reader = attachReader(term);
+      reader = attachReader(term);
       attachRules({focusGame, gameState, reader});
     },
     () => {
@@ -72,7 +74,14 @@ function startPage() {
         document.getElementById('loading')?.remove();
         watchForUpdates(gameState);
       });
-      program = createProgram({term, board, gameState, onStart: reverseScreen.reset});
+      // The name of each screen the program shows, once the terminal shows it: the page knows
+      // the screen by it, never by its texts or colours.
+      const onScreen = (/** @type {string} */ name) => {
+        board.dataset.screen = name;
+        gameState.screenShown(name);
+        reader.screenShown(name);
+      };
+      program = createProgram({term, board, gameState, onStart: reverseScreen.reset, onScreen});
       // For the browser tests and the benchmark: the terminal whose buffer they read.
       window.quentharTerminal = term;
     },
