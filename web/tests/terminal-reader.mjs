@@ -241,6 +241,9 @@ class FenrirReader {
     const options = [
       'speech#driver=genericDriver', `speech#genericSpeechCommand=${say} fenrirText`,
       'sound#enabled=False', 'remote#enable=False', 'general#punctuationLevel=none',
+      // Fenrir says typed characters only with its character echo, off by default: on, as for a
+      // player who wants to hear what they type.
+      'keyboard#charEcho=True',
       `general#shell=${shell}`, `general#debugFile=${path.join(dir, 'fenrir-debug.log')}`,
     ].join(';');
     const home = path.join(dir, 'home');
@@ -375,11 +378,15 @@ class Play {
     }
     const said = this.reader.take();
     this.log.push(`${step.name} (${((Date.now() - this.started) / 1000).toFixed(1)} s): ${JSON.stringify(said)}`);
-    return {lines, said};
+    // The line the step's writing goes on with (a prompt's, when the step's key is typed at it),
+    // which a reader may say again whole with what the step added to it.
+    const before = this.written().slice(0, from);
+    const context = writtenLines(before.slice(before.lastIndexOf('\n') + 1) + text);
+    return {lines, said, context};
   }
 
   // What a step heard, against what it wrote.
-  checkStep(step, lines, said) {
+  checkStep(step, lines, said, context) {
     const speech = said.filter((text) => !this.reader.isKeyEcho(text, step.keys));
     const shown = `\nwritten: ${JSON.stringify(lines)}\nsaid: ${JSON.stringify(said)}`;
     const heard = words(speech.join(' '));
@@ -391,7 +398,7 @@ class Play {
       at = found + words(line).length;
     }
     // Nothing is said that the step did not write: no old lines again.
-    const wrote = words(lines.join(' '));
+    const wrote = words(context.join(' '));
     for (const text of speech) {
       if (step.erased && words(text).length <= 1) continue;  // the character Backspace took
       check(findRun(wrote, words(text)) >= 0, `${step.name}: "${text}" is said, which this step did not write${shown}`);
@@ -444,8 +451,8 @@ async function main() {
     reader = await (which === 'orca' ? OrcaReader : FenrirReader).start(dir, plain);
     play = new Play(reader, plain, dir);
     for (const step of kSteps) {
-      const {lines, said} = await play.run(step);
-      if (plain) play.checkStep(step, lines, said);
+      const {lines, said, context} = await play.run(step);
+      if (plain) play.checkStep(step, lines, said, context);
     }
     if (plain) play.checkNotices();
   } catch (error) {
