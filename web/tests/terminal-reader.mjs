@@ -97,6 +97,8 @@ const kSteps = [
     notice: 'Thank you for your purchase', status: /Account: 1,940,000/, brief: 'Sell Cargo'},
   {name: 'the manifest', keys: ['l'], writes: /Press any key/, heard: 'Aluminum'},
   {name: 'back to the menu', keys: ['space'], writes: /Welcome to Sol[\s\S]*Account/, brief: 'Sell Cargo'},
+  {name: 'the menu in full on asking', keys: ['ctrl+l'], writes: /Quit[\s\S]*Account/, full: 'Sell Cargo',
+    status: /Account: 1,940,000/},
   {name: 'the star map', keys: ['t'], writes: /Select target star system by number/, heard: 'Alpha Centauri'},
   {name: 'a digit typed', keys: ['2'], typed: '2'},
   {name: 'Backspace', keys: ['BackSpace'], erased: true},
@@ -190,12 +192,8 @@ class OrcaReader {
     }
   }
 
-  // What Orca said since the last call, less its echo of the keys pressed ("space ", "2 "),
-  // which it says whatever the program does.
-  said() {
-    const all = this.desktop.spoken().slice(this.heard).map(({text}) => text);
-    return all;
-  }
+  // What Orca said since the last take.
+  said() { return this.desktop.spoken().slice(this.heard).map(({text}) => text); }
 
   take() {
     const all = this.said();
@@ -205,9 +203,12 @@ class OrcaReader {
 
   quiet() { return this.desktop.quiet(kTimeout); }
 
+  // Orca's echo of a key that is not a character ("return ", "space "), which it says whatever
+  // the program does. A character's echo ("2 ") it says only when the program has shown the
+  // character (press, above): that is the game's echo heard.
   isKeyEcho(text, keys) {
-    const names = keys.map((key) => ({Return: 'return', BackSpace: 'backspace'}[key] ?? key.toLowerCase()));
-    return names.some((name) => text === `${name} `);
+    const names = keys.filter((key) => key.length > 1).map((key) => key.toLowerCase());
+    return text === 'left shift ' || names.some((name) => text === `${name} `);
   }
 
   async close() { await this.desktop.close(); }
@@ -262,14 +263,16 @@ class FenrirReader {
   all() { return readText(this.speechLog).split('\x1e').slice(0, -1); }
 
   async press(keys) {
-    const bytes = {Return: '\r', space: ' ', BackSpace: '\x7f'};
+    const bytes = {Return: '\r', space: ' ', BackSpace: '\x7f', 'ctrl+l': '\x0c'};
     for (const key of keys) this.child.stdin.write(bytes[key] ?? key);
   }
 
   // Fenrir's own words (its start, its note on a missing spell checker, a change of colour)
-  // are not the game's.
+  // are not the game's; nor is "space", its echo of a blank, which it says now and then when it
+  // looks at the screen in the middle of the echo of Backspace (a blank over the character).
   said() {
-    return this.all().slice(this.heard).filter((text) => !/^(?:Start Fenrir|pychant is not installed|has attribute)$/.test(text));
+    return this.all().slice(this.heard)
+        .filter((text) => !/^(?:Start Fenrir|pychant is not installed|has attribute| ?space ?)$/.test(text));
   }
 
   take() {
@@ -405,11 +408,8 @@ class Play {
     }
     for (const text of said) check(!kFrame.test(text), `${step.name}: frame characters are said: "${text}"${shown}`);
     if (step.status) {
-      check(lines.some((line) => step.status.test(line)) || step.status.test(lines.join('\n')),
-            `${step.name}: the status is not written (${step.status})${shown}`);
-      check(step.status.test(speech.join('\n')) || step.status.test(lines.filter((line) => /Account/.test(line)).join('\n')),
-            `${step.name}: the status is not said${shown}`);
-      check(speech.some((text) => /Account/.test(text)), `${step.name}: the status is not said${shown}`);
+      check(step.status.test(lines.join('\n')), `${step.name}: the status (${step.status}) is not written${shown}`);
+      check(step.status.test(speech.join('\n')), `${step.name}: the status (${step.status}) is not said${shown}`);
     }
     if (step.heard) check(speech.some((text) => text.includes(step.heard)), `${step.name}: "${step.heard}" is not said${shown}`);
     if (step.brief) check(!speech.some((text) => text.includes(step.brief)), `${step.name}: the menu is said in full again${shown}`);
