@@ -203,12 +203,12 @@ class OrcaReader {
 
   quiet() { return this.desktop.quiet(kTimeout); }
 
-  // Orca's echo of a key that is not a character ("return ", "space "), which it says whatever
-  // the program does. A character's echo ("2 ") it says only when the program has shown the
-  // character (press, above): that is the game's echo heard.
+  // Orca's echo of a key that is not a character ("return ", "space ", "left control "), which
+  // it says whatever the program does. A character's echo ("2 ") it says only when the program
+  // has shown the character (press, above): that is the game's echo heard.
   isKeyEcho(text, keys) {
-    const names = keys.filter((key) => key.length > 1).map((key) => key.toLowerCase());
-    return text === 'left shift ' || names.some((name) => text === `${name} `);
+    const names = keys.filter((key) => key.length > 1 && !key.includes('+')).map((key) => key.toLowerCase());
+    return /^(?:left|right) (?:shift|control|alt) $/.test(text) || names.some((name) => text === `${name} `);
   }
 
   async close() { await this.desktop.close(); }
