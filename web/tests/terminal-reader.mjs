@@ -86,18 +86,21 @@ function findRun(hay, needle, from = 0) {
 }
 
 // The play. `keys` are xdotool's names; `writes` is what the game must have written before the
-// step's speech is looked at; the other fields are what the step checks.
+// step waits for the rest (the game waiting for a key, its last line said, quiet); the other
+// fields are what the step checks: `status` written and said, `heard` said, `brief` not said
+// (the menu's commands after a return to it), `full` said, `typed` echoed and heard, `erased`
+// Backspace heard, and `notice` said in this step only.
 const kSteps = [
   {name: 'the introduction', keys: ['Return'], writes: /Press any key to continue/},
   {name: 'the introduction\'s second page', keys: ['space'], writes: /Press any key to start/},
-  {name: 'the menu', keys: ['space'], writes: /Quit[\s\S]*Account|Account[\s\S]*Quit/, status: /Account/},
+  {name: 'the menu', keys: ['space'], writes: /Quit/, status: /Account: 2,000,000/},
   {name: 'an invalid key', keys: ['x'], writes: /Invalid command/, notice: 'Invalid command'},
   {name: 'the buy screen', keys: ['b'], writes: /Select lot to purchase by number/},
-  {name: 'a purchase', keys: ['1'], writes: /Thank you for your purchase[\s\S]*Account/,
+  {name: 'a purchase', keys: ['1'], writes: /Thank you for your purchase[\s\S]*Welcome to Sol/,
     notice: 'Thank you for your purchase', status: /Account: 1,940,000/, brief: 'Sell Cargo'},
   {name: 'the manifest', keys: ['l'], writes: /Press any key/, heard: 'Aluminum'},
-  {name: 'back to the menu', keys: ['space'], writes: /Welcome to Sol[\s\S]*Account/, brief: 'Sell Cargo'},
-  {name: 'the menu in full on asking', keys: ['ctrl+l'], writes: /Quit[\s\S]*Account/, full: 'Sell Cargo',
+  {name: 'back to the menu', keys: ['space'], writes: /Welcome to Sol/, brief: 'Sell Cargo'},
+  {name: 'the menu in full on asking', keys: ['ctrl+l'], writes: /Quit/, full: 'Sell Cargo',
     status: /Account: 1,940,000/},
   {name: 'the star map', keys: ['t'], writes: /Select target star system by number/, heard: 'Alpha Centauri'},
   {name: 'a digit typed', keys: ['2'], typed: '2'},
@@ -107,6 +110,8 @@ const kSteps = [
     status: /Account[\s\S]*Time: 0\.1/, heard: 'Arrival Report'},
   {name: 'a new port', keys: ['space'], writes: /Quit/, heard: 'Welcome to Alpha Centauri', full: 'Sell Cargo'},
 ];
+
+const kNotices = kSteps.filter(({notice}) => notice).map(({notice}) => notice);
 
 // The game's command: the test driver through `script`, which copies what it writes to `log`.
 // Its environment names the run's directory, by which the test finds its process.
@@ -421,16 +426,19 @@ class Play {
     if (step.erased) {
       check(said.some((text) => /backspace|^2$/i.test(text.trim())), `${step.name}: Backspace is not heard${shown}`);
     }
-    for (const notice of ['Invalid command', 'Thank you for your purchase']) {
-      const times = speech.filter((text) => text.includes(notice)).length;
+    for (const notice of kNotices) {
+      // Counted as often as it is said, within one utterance too.
+      const times = speech.reduce((sum, text) => sum + text.split(notice).length - 1, 0);
       if (times) this.notices.set(notice, [...(this.notices.get(notice) ?? []), ...Array(times).fill(step.name)]);
     }
   }
 
+  // Each notice is said once, in the step that shows it.
   checkNotices() {
-    for (const notice of ['Invalid command', 'Thank you for your purchase']) {
-      const steps = this.notices.get(notice) ?? [];
-      check(steps.length === 1, `"${notice}" is said ${steps.length} times (${steps.join(', ')}), not once`);
+    for (const step of kSteps.filter(({notice}) => notice)) {
+      const steps = this.notices.get(step.notice) ?? [];
+      check(steps.length === 1 && steps[0] === step.name,
+            `"${step.notice}" is said ${steps.length} times (${steps.join(', ')}), not once in ${step.name}`);
     }
   }
 }
