@@ -345,10 +345,10 @@ class Play {
   // and what was said.
   async run(step) {
     const from = this.written().length;
-    await this.reader.press(step.keys, step.typed);
     let text = '';
     let lines = [];
     try {
+      await this.reader.press(step.keys, step.typed);
       // The full-screen game writes its screens in pieces: there the speech is waited for.
       const expected = step.writes ?? /./;
       if (this.plain) {
