@@ -14,7 +14,7 @@
 // the step did not write (nothing read again unasked); no frame characters; the status said
 // where the step writes it; each notice once; the typed digits and Backspace heard.
 import {spawn, spawnSync} from 'node:child_process';
-import {chmodSync, mkdirSync, readdirSync, readFileSync, readlinkSync, writeFileSync} from 'node:fs';
+import {chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, realpathSync, writeFileSync} from 'node:fs';
 import {mkdtemp, rm} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
@@ -61,7 +61,7 @@ const shellQuote = (word) => `'${word.replace(/'/g, `'\\''`)}'`;
 
 // What the game wrote, as the lines a terminal shows of it: escape sequences dropped, a
 // Backspace taking back the character before it, carriage returns ignored.
-export function writtenLines(bytes) {
+function writtenLines(bytes) {
   const text = bytes.replace(/\x1b\[[0-?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)|\x1b[()][0-9A-Za-z]|\x1b[=>78]/g, '')
       .replace(/\r/g, '');
   const lines = [];
@@ -125,7 +125,7 @@ function gameCommand(dir, log, plain) {
 function findGame(dir) {
   for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
     try {
-      if (readlinkSync(`/proc/${pid}/exe`) !== kDriver) continue;
+      if (readlinkSync(`/proc/${pid}/exe`) !== realpathSync(kDriver)) continue;
       if (readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(`QUENTHAR_READER_RUN=${dir}`)) return pid;
     } catch {
       // gone, or not ours
@@ -134,10 +134,25 @@ function findGame(dir) {
   return null;
 }
 
-// The game waits for a key: it is in pselect (270 on x86-64) without a timeout, not in a pause.
+// A process's state, parent, ... (/proc/PID/stat after its name); none once it is gone.
+const processFields = (pid) => readText(`/proc/${pid}/stat`).replace(/^.*\) /s, '').split(' ');
+const alive = (pid) => !['', 'Z'].includes(processFields(pid)[0]);
+
+// Ends a process the test started: SIGTERM, and SIGKILL if it is still there after 10 s.
+async function stop(pid) {
+  try {
+    process.kill(Number(pid), 'SIGTERM');
+    await until(() => !alive(pid), 10000, `process ${pid} to end`);
+  } catch {
+    if (alive(pid)) process.kill(Number(pid), 'SIGKILL');
+  }
+}
+
+// The game waits for a key: it is in pselect without a timeout, not in a pause.
+const kPselect = {x64: '270', arm64: '72'}[process.arch] ?? '270';
 function waitsForKey(pid) {
   const call = readText(`/proc/${pid}/syscall`).split(' ');
-  return call[0] === '270' && call[5] === '0x0';
+  return call[0] === kPselect && call[5] === '0x0';
 }
 
 // Orca on GNOME Terminal. The terminal starts a shell line that waits for Return, as a player
@@ -335,6 +350,17 @@ class Play {
     return this.game !== null && waitsForKey(this.game);
   }
 
+  // Ends the game, and with it the `script` that copies its output: a closed terminal leaves
+  // that `script` waiting for the game forever (it gives the game an end of input, which the
+  // game takes for a key), so the game would never see the hang-up.
+  async endGame() {
+    const pid = this.game ?? findGame(this.dir);
+    if (pid === null) return;
+    const parent = processFields(pid)[1];
+    await stop(pid);
+    if (parent && readText(`/proc/${parent}/cmdline`).startsWith('script\0')) await stop(parent);
+  }
+
   written() {
     const bytes = readText(this.reader.written);
     return bytes.slice(bytes.indexOf('\n') + 1);  // after script's header line
@@ -450,6 +476,10 @@ async function main() {
     console.error('usage: node web/tests/terminal-reader.mjs orca|fenrir [--full-screen]');
     return 64;
   }
+  if (!existsSync(kDriver)) {
+    console.log(`FAIL terminal_${which}: no test driver at ${kDriver} (build the default preset first)`);
+    return 1;
+  }
   const started = Date.now();
   const dir = await mkdtemp(path.join(tmpdir(), 'quenthar-reader-'));
   let reader;
@@ -467,6 +497,7 @@ async function main() {
     problem = error instanceof Failure || error instanceof DesktopError ? error.message : error.stack;
     if (reader?.errors) problem += `\n${reader.errors}`;
   } finally {
+    await play?.endGame().catch(() => {});
     await reader?.close();
     if (!process.env.QUENTHAR_KEEP_DESKTOP) await rm(dir, {recursive: true, force: true});
   }
