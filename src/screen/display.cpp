@@ -298,9 +298,17 @@ void Display::shown(ScreenName screen) {
 }
 
 void Display::bring_out(WINDOW* window, bool typed) {
-    (void)typed;
-    // What the read would refresh, sent before the screen is announced.
-    if (is_wintouched(window)) wrefresh(window);
+    if (typed) {
+        // What the read would refresh, sent before the screen is announced; the cursor stays
+        // where the player types.
+        if (is_wintouched(window)) wrefresh(window);
+        return;
+    }
+    wnoutrefresh(window);
+    // The board's last cell, below the status rows: a screen reader that reads a changed
+    // screen down to the cursor's row reads all of it. The window keeps its own cursor.
+    setsyx(board_top_ + kScreenRows - 1, board_left_ + kScreenCols - 1);
+    doupdate();
 }
 
 void Display::before_wait(WINDOW* window) {
@@ -322,7 +330,7 @@ void Display::before_wait(WINDOW* window) {
 }
 
 void Display::show_transient(ScreenName screen, WINDOW* window) {
-    bring_out(window, false);
+    bring_out(window, false);  // the cursor rests below it too
     shown(screen);
     unannounced_ = true;  // whatever the game waits on next is announced, even if unchanged
 }

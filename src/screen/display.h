@@ -107,13 +107,16 @@ public:
     // platform, then to every listener. Writes nothing to the terminal.
     void shown(ScreenName screen);
 
-    // A pop-up or notice without a scope has been drawn and refreshed in `window`: announces
-    // it. The screen beneath is announced again at the next wait.
+    // A pop-up or notice without a scope has been drawn and refreshed in `window`: rests the
+    // hidden cursor at the end of the board and announces it. The screen beneath is announced again
+    // at the next wait.
     void show_transient(ScreenName screen, WINDOW* window);
 
     // Called by the input functions before they wait for a key on `window`. A screen that is
     // new since the last wait (or shown again after a terminal too small) is brought out as
-    // the read would and announced; a screen already announced is left as it is.
+    // the read would, with the hidden cursor resting at the end of the board unless the player
+    // types there, and announced; after a resize that keeps the board its cursor rests there
+    // again. A screen already announced is left as it is.
     void before_wait(WINDOW* window);
 
     // Runs before every key read; the random-play soak uses it to queue the next key.
@@ -157,7 +160,8 @@ private:
     // A resize has redrawn the screen: its cursor rests again at the next wait.
     bool cursor_unplaced_ = false;
 
-    // Sends `window` to the terminal as a read from it would.
+    // Sends `window` to the terminal as a read from it would; on a screen where nothing is
+    // typed the hidden cursor goes to the board's last cell.
     void bring_out(WINDOW* window, bool typed);
 
     friend class ScreenScope;

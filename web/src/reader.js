@@ -126,12 +126,16 @@ function briefly(/** @type {string[][]} */ rows, /** @type {string[]} */ lines,
 }
 
 // The screen's title (its first row with text) and the prompt where the game waits for an
-// answer: the row of the cursor, when it asks something ("...: ", "(Y/N)", "Press any key").
+// answer, when it asks something ("...: ", "(Y/N)", "Press any key"): the row of the cursor
+// where the player types; where nothing is typed the game rests its cursor on the board's last
+// row, and the prompt is the lowest row above the status bar that asks.
 function screenAndCursor(/** @type {Terminal} */ term, /** @type {string[][]} */ rows) {
   const texts = rows.map(rowText);
   const title = texts.find((text) => text !== '');
-  const cursor = texts[term.buffer.active.cursorY] || '';
-  const prompt = /[:?]|^Press /.test(cursor) && cursor !== title ? [cursor] : [];
+  const asks = (/** @type {string} */ text) => /[:?]|^Press /.test(text) && text !== title;
+  const y = term.buffer.active.cursorY;
+  const cursor = y === term.rows - 1 ? texts.slice(0, term.rows - 3).filter(asks).pop() : texts[y];
+  const prompt = cursor !== undefined && asks(cursor) ? [cursor] : [];
   return [title || 'The board is empty', ...prompt];
 }
 

@@ -1,7 +1,7 @@
 // The page knows which screen shows from the name the game gives it, never from the screen's
 // texts or colours: every name arrives, in the game's order, and goes with the write that drew
 // its screen, also when xterm.js parses that write and the next ones in tasks of their own.
-import {check} from '../harness.mjs';
+import {check, kTimeout} from '../harness.mjs';
 
 const kMenuTitle = [0, 27, '[Welcome to Sol]'];
 
@@ -53,6 +53,16 @@ async function leavingAsks(t) {
     window.dispatchEvent(leaving);
     return leaving.defaultPrevented;
   });
+}
+
+// Opens the rules and closes them again: the log then holds the one line said on the return.
+async function backFromTheRules(t) {
+  await t.type('{F1}');
+  check(await t.waitUntil(() => document.activeElement.matches('#rules h2'), kTimeout), 'the rules did not open');
+  await t.type('{Escape}');
+  check(await t.waitUntil(() => document.querySelector('.reader-log').childElementCount > 0, kTimeout),
+        'nothing is said on the return');
+  return t.page.evaluate(() => [...document.querySelector('.reader-log').children].map((line) => line.textContent));
 }
 
 const kMenuReturn = 'Welcome to Sol. Account: 2,000,000 credits, Time: 0.000 years, 0 of 20 bays';
@@ -109,6 +119,32 @@ export const screenCases = [
       const map = await announced(t, 'm', [20, 27, 'Press any key']);
       check(map.length === 1 && map[0].startsWith('Starports.'),
             `the star map shown again is read as: ${JSON.stringify(map)}`);
+    },
+  },
+  {
+    name: 'reader_prompt_with_the_cursor_at_rest',
+    about: 'where nothing is typed the cursor rests at the board\'s end; back from the rules the ' +
+           'screen\'s prompt is said, the status row never taken for one',
+    query: 'damage=10',
+    run: async (t) => {
+      await t.expectText(...kMenuTitle);
+      check(await t.settled(), 'the menu did not settle');
+      const cursorRow = () => t.page.evaluate(() => window.quentharTerminal.buffer.active.cursorY);
+      check(await cursorRow() === 24, `the cursor rests on row ${await cursorRow()} at the menu`);
+      let said = await backFromTheRules(t);
+      check(JSON.stringify(said) === JSON.stringify(['Back to the game: Welcome to Sol']),
+            `back at the menu: ${JSON.stringify(said)}`);
+      for (const [keys, shown, prompt] of [
+        ['m', [20, 27, 'Press any key'], 'Starports. Press any key'],
+        [' r', [8, 30, 'Repair Ship? (Y/N)'], 'Sol Drydock. Repair Ship? (Y/N)'],
+      ]) {
+        await t.type(keys);
+        await t.expectText(...shown);
+        check(await t.settled(), `the game did not settle after "${keys}"`);
+        said = await backFromTheRules(t);
+        check(JSON.stringify(said) === JSON.stringify([`Back to the game: ${prompt}`]),
+              `back from the rules: ${JSON.stringify(said)}`);
+      }
     },
   },
 ];
