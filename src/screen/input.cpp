@@ -1,5 +1,8 @@
 #include "screen/input.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "screen/plain_form.h"
@@ -93,6 +96,13 @@ std::string read_line(Display& display, WINDOW* window, int max_chars) {
     }
     echo();  // every prompt that reads a line runs with echo on, and leaves it on
     return text;
+}
+
+void drop_typed_ahead() {
+    flushinp();
+#ifndef __EMSCRIPTEN__
+    tcflush(STDIN_FILENO, TCIFLUSH);  // on the full screen the same terminal, flushed twice
+#endif
 }
 
 bool await_yes_no(Display& display, WINDOW* window) {

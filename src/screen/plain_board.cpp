@@ -20,7 +20,7 @@ struct Symbol {
 std::optional<Symbol> acs_symbol(wchar_t code) {
     switch (code) {
         case L'f':
-            return Symbol{0xb0, "deg"};
+            return Symbol{0xb0, " degrees"};
         case L'g':
             return Symbol{0xb1, "+/-"};
         case L'~':
@@ -80,17 +80,79 @@ std::vector<PlainCell> read_cells(WINDOW* window, int row, int first_col, int co
     return cells;
 }
 
+int reverse_video_row(WINDOW* window, int first, int last, int cols) {
+    int cursor_row = 0;
+    int cursor_col = 0;
+    getyx(window, cursor_row, cursor_col);
+    int found = -1;
+    for (int row = first; row < last; ++row) {
+        bool any = false;
+        bool all = true;
+        for (int col = 0; col < cols && all; ++col) {
+            cchar_t stored{};
+            if (mvwin_wch(window, row, col, &stored) == ERR) break;
+            wchar_t text[CCHARW_MAX + 1] = {};
+            attr_t attributes = 0;
+            short pair = 0;
+            getcchar(&stored, text, &attributes, &pair, nullptr);
+            if (text[0] == L' ' || text[0] == 0 || (attributes & A_ALTCHARSET) != 0) continue;
+            any = true;
+            all = (attributes & A_REVERSE) != 0;
+        }
+        if (any && all) found = row;
+    }
+    wmove(window, cursor_row, cursor_col);
+    return found;
+}
+
+namespace {
+
+// A rule: a row of line drawing with no text, inside the frame.
+bool is_rule(const std::vector<PlainCell>& cells) {
+    if (cells.size() < 3) return false;
+    for (std::size_t x = 1; x + 1 < cells.size(); ++x) {
+        if (!cells[x].frame) return false;
+    }
+    return true;
+}
+
+bool has_text(const std::vector<PlainCell>& cells) { return !stretch_starts(cells).empty(); }
+
+// The headings of a table stand on the row above its rule: part them where the columns of the
+// rows below begin, so that each heading is a stretch of its own; then part the rows where the
+// headings begin (a price of eleven digits stands one blank before the percent).
+void part_table_columns(std::vector<std::vector<PlainCell>>& rows) {
+    for (std::size_t rule = 1; rule + 1 < rows.size(); ++rule) {
+        if (!is_rule(rows[rule]) || !has_text(rows[rule - 1]) || !has_text(rows[rule + 1])) {
+            continue;
+        }
+        std::size_t end = rule + 1;
+        while (end < rows.size() && has_text(rows[end])) ++end;
+        std::vector<std::size_t> columns;
+        for (std::size_t row = rule + 1; row < end; ++row) {
+            for (std::size_t start : stretch_starts(rows[row])) columns.push_back(start);
+        }
+        part_at_columns(rows[rule - 1], columns);
+        const std::vector<std::size_t> headings = stretch_starts(rows[rule - 1]);
+        for (std::size_t row = rule + 1; row < end; ++row) part_at_columns(rows[row], headings);
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> read_lines(WINDOW* window, int first_row, int rows, int first_col,
                                     int cols) {
-    std::vector<std::string> lines;
+    std::vector<std::vector<PlainCell>> cells;
     for (int row = first_row; row < first_row + rows; ++row) {
-        std::vector<PlainCell> cells = read_cells(window, row, first_col, cols);
+        cells.push_back(read_cells(window, row, first_col, cols));
         // A title in the top frame line is highlighted as a title, not as the ship's own.
         if (row == 0) {
-            for (PlainCell& cell : cells) cell.current = false;
+            for (PlainCell& cell : cells.back()) cell.current = false;
         }
-        lines.push_back(plain_line(cells));
     }
+    part_table_columns(cells);
+    std::vector<std::string> lines;
+    for (const std::vector<PlainCell>& row : cells) lines.push_back(plain_line(row));
     return lines;
 }
 

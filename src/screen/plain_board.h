@@ -18,4 +18,8 @@ std::vector<PlainCell> read_cells(WINDOW* window, int row, int first_col, int co
 std::vector<std::string> read_lines(WINDOW* window, int first_row, int rows, int first_col,
                                     int cols);
 
+// The lowest of rows [first, last) of `window` whose text is all in reverse video, as a
+// continuation prompt ("Press any key") is drawn; -1 when there is none.
+int reverse_video_row(WINDOW* window, int first, int last, int cols);
+
 }  // namespace quenthar

@@ -37,6 +37,22 @@ void add_rows(std::string& out, const std::vector<std::string>& rows, int first,
     }
 }
 
+// The row of the prompt the game waits at, said last of all, below the status; -1 for none.
+// Where the player types, the cursor stands at it. Elsewhere the cursor rests at the end of the
+// board, and the prompt is the continuation prompt in reverse video ("Press any key"; the
+// Arrival Report's title in the top frame line is none) or else the screen's last line, its
+// question. The menu waits for a command and has no prompt.
+int prompt_row_of(ScreenName screen, const std::vector<std::string>& rows, int cursor_row) {
+    if (typed_at(screen) && cursor_row < kPlayRows) return cursor_row;
+    if (screen == ScreenName::kPortMenu) return -1;
+    const int reverse = reverse_video_row(curscr, 1, kPlayRows, kScreenCols);
+    if (reverse >= 0) return reverse;
+    for (int row = kPlayRows - 1; row > 0; --row) {
+        if (!rows[static_cast<std::size_t>(row)].empty()) return row;
+    }
+    return -1;
+}
+
 }  // namespace
 
 PlainForm::PlainForm(Display& display, int output) : display_(display), output_(output) {}
@@ -64,15 +80,6 @@ void PlainForm::say_screen(ScreenName screen, bool in_full) {
     have_current_ = true;
     const std::vector<std::string> rows = board_rows();
     last_rows_ = rows;
-    int cursor_row = 0;
-    int cursor_col = 0;
-    getyx(curscr, cursor_row, cursor_col);
-    // The game waits at the text it drew last: a prompt, said last of all, below the status.
-    // The menu waits for a command and has no prompt; a cursor left in the status rows marks
-    // none either.
-    const bool has_prompt = screen != ScreenName::kPortMenu && cursor_row < kPlayRows &&
-                            !rows[static_cast<std::size_t>(cursor_row)].empty();
-    const int prompt_row = has_prompt ? cursor_row : -1;
     if (screen == ScreenName::kPortMenu) {
         const std::vector<std::string> menu(rows.begin(), rows.begin() + kPlayRows);
         // Back at a menu that is as it was: its title and the status say where the ship is.
@@ -84,20 +91,20 @@ void PlainForm::say_screen(ScreenName screen, bool in_full) {
         }
         menu_rows_ = menu;
     }
+    int cursor_row = 0;
+    int cursor_col = 0;
+    getyx(curscr, cursor_row, cursor_col);
+    const int prompt_row = prompt_row_of(screen, rows, cursor_row);
     out += "\n";
     add_rows(out, rows, 0, kScreenRows, prompt_row);
-    if (has_prompt) {
+    if (prompt_row >= 0 && typed_at(screen)) {
         // Said again while the player types: the typing started where it did.
-        const bool again = in_full && before.open && before.typed && before.row == cursor_row;
-        prompt_ = Prompt{true, typed_at(screen), cursor_row, again ? before.col : cursor_col, {}};
-        if (prompt_.typed) {
-            prompt_.echoed = typed_text();
-            out +=
-                plain_line(read_cells(curscr, cursor_row, 0, prompt_.col)) + " " + prompt_.echoed;
-        } else {
-            out += rows[static_cast<std::size_t>(cursor_row)] + "\n";
-            prompt_.open = false;
-        }
+        const bool again = in_full && before.open && before.typed && before.row == prompt_row;
+        prompt_ = Prompt{true, true, prompt_row, again ? before.col : cursor_col, {}};
+        prompt_.echoed = typed_text();
+        out += plain_line(read_cells(curscr, prompt_row, 0, prompt_.col)) + " " + prompt_.echoed;
+    } else if (prompt_row >= 0) {
+        out += rows[static_cast<std::size_t>(prompt_row)] + "\n";
     }
     write(out);
 }

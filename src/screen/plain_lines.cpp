@@ -80,6 +80,28 @@ std::string plain_line(std::span<const PlainCell> row) {
     return line;
 }
 
+std::vector<std::size_t> stretch_starts(std::span<const PlainCell> row) {
+    std::vector<std::size_t> starts;
+    std::size_t blanks = 2;  // the row's start counts as a gap
+    for (std::size_t x = 0; x < row.size(); ++x) {
+        if (is_gap(row[x])) {
+            blanks = row[x].frame ? 2 : blanks + 1;
+            continue;
+        }
+        if (blanks >= 2) starts.push_back(x);
+        blanks = 0;
+    }
+    return starts;
+}
+
+void part_at_columns(std::span<PlainCell> heading, std::span<const std::size_t> columns) {
+    for (std::size_t column : columns) {
+        if (column == 0 || column >= heading.size()) continue;
+        PlainCell& before = heading[column - 1];
+        if (!is_gap(heading[column]) && is_gap(before)) before.frame = true;
+    }
+}
+
 std::vector<PlainCell> plain_cells(std::string_view text, const PlainCell& like) {
     std::vector<PlainCell> cells;
     for (std::size_t i = 0; i < text.size();) {

@@ -29,6 +29,13 @@ inline constexpr std::string_view kWarningMark = "Warning:";
 // kCurrentMark. A row without text gives an empty line.
 std::string plain_line(std::span<const PlainCell> row);
 
+// Where the row's stretches of text begin, left to right.
+std::vector<std::size_t> stretch_starts(std::span<const PlainCell> row);
+
+// Parts a row of a table where its columns begin, for headings or values that stand one blank
+// apart ("Tonnage Price"): the blank before each of `columns` counts as a gap there.
+void part_at_columns(std::span<PlainCell> heading, std::span<const std::size_t> columns);
+
 // The cells of the UTF-8 `text`, one per character, each as `like` is but for its text.
 std::vector<PlainCell> plain_cells(std::string_view text, const PlainCell& like = {});
 

@@ -221,6 +221,22 @@ TEST(PlainText, SaysWhatOnlyColourAndBlinkingShow) {
         << terminal.output();
 }
 
+// A table's columns stay apart where the screen has them one blank apart: the headings over
+// their columns, a price of eleven digits and its percent.
+TEST(PlainText, KeepsTheColumnsOfATableApart) {
+    Terminal terminal(plain_prepared_game({"--bay", "0:9:5:137500000:110:2"}));
+    ASSERT_TRUE(await_plain(terminal, "Bays: 1 / 20"));
+    ASSERT_TRUE(press(terminal, "l", "Press any key"));
+    EXPECT_TRUE(has_lines_in_order(
+        terminal.output(), {"Ship Manifest", "Bay, Description, Tons, Price, %, Purchased At",
+                            "1. Planetary Matrix, 5, 137,500,000, 110, Sirius"}));
+    ASSERT_TRUE(press(terminal, " ", "Bays: 1 / 20"));
+    ASSERT_TRUE(press(terminal, "u", "Which upgrade would you like: "));
+    EXPECT_TRUE(has_lines_in_order(
+        terminal.output(),
+        {"No. Description, Speed, Tonnage, Price", "1. 50XFTL, 50c, 200, 500,000 cr. (current)"}));
+}
+
 TEST(PlainText, PopUpsAreLinesOfTheirOwn) {
     Terminal terminal(plain_prepared_game());
     ASSERT_TRUE(await_plain(terminal, "Bays: 0 / 20"));
@@ -230,6 +246,53 @@ TEST(PlainText, PopUpsAreLinesOfTheirOwn) {
     terminal.send("q");
     EXPECT_EQ(terminal.wait_for_exit(), 0);
 }
+
+// As on the full screen, a key typed while a pop-up shows is no command.
+TEST(PlainText, DropsKeysTypedDuringAPopUp) {
+    Terminal terminal(plain_prepared_game({"--popup-ms", "400"}));
+    ASSERT_TRUE(await_plain(terminal, "Bays: 0 / 20"));
+    ASSERT_TRUE(press(terminal, "b", "Select lot to purchase by number: "));
+    terminal.send("4");
+    ASSERT_TRUE(terminal.wait_for_pausing());
+    terminal.send("x");
+    ASSERT_TRUE(await_plain(terminal, "Bays: 1 / 20"));
+    EXPECT_EQ(count_lines(terminal.output(), "Invalid command"), 0u) << terminal.output();
+    terminal.send("q");
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+}
+
+// A cursor or function key is one key, as on the full screen, whichever way the player's
+// terminal sends it: at the destination prompt it types nothing. Were its bytes read one by one,
+// "[" and the rest would be typed and echoed.
+struct OneKey {
+    const char* name;
+    const char* term;
+    std::string_view bytes;
+};
+
+class PlainKey : public testing::TestWithParam<OneKey> {};
+
+TEST_P(PlainKey, IsOneKey) {
+    LaunchOptions options = plain_prepared_game();
+    options.environment["TERM"] = GetParam().term;
+    Terminal terminal(options);
+    ASSERT_TRUE(await_plain(terminal, "Bays: 0 / 20"));
+    ASSERT_TRUE(press(terminal, "t", "Select target star system by number: "));
+    const std::size_t typing = terminal.output().size();
+    terminal.send(GetParam().bytes);
+    ASSERT_TRUE(terminal.wait_for_reading_input());
+    ASSERT_TRUE(press(terminal, "1", "1"));
+    ASSERT_TRUE(press(terminal, keys::kEnter, "Press any key to enter"));
+    EXPECT_EQ(terminal.output().substr(typing, 3), "1\r\n") << terminal.output().substr(typing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PlainKey,
+                         testing::Values(OneKey{"UpInNormalMode", "xterm-256color", "\x1b[A"},
+                                         OneKey{"UpInKeypadMode", "xterm-256color", "\x1bOA"},
+                                         OneKey{"F5", "xterm-256color", "\x1b[15~"},
+                                         OneKey{"LinuxConsoleF1", "linux", "\x1b[[A"},
+                                         OneKey{"DumbTerminalUp", "dumb", "\x1b[A"}),
+                         ByName{});
 
 // A reader's terminal is any type and any size; the plain form plays in all of them.
 struct AnyTerminal {
@@ -275,6 +338,17 @@ TEST(PlainText, GivesTheTerminalBackOnASignal) {
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(stty_g(*after), stty_g(terminal.initial_settings()));
     EXPECT_EQ(not_plain(terminal.output()), "");
+}
+
+// A terminal that goes away (a window closed, a dropped connection) ends the game with status 2,
+// as on the full screen.
+TEST(PlainText, EndsWhenTheTerminalGoes) {
+    LaunchOptions options = plain_prepared_game();
+    options.controlling_terminal = false;  // it learns of the hangup from its reads alone
+    Terminal terminal(options);
+    ASSERT_TRUE(await_plain(terminal, "Bays: 0 / 20"));
+    terminal.hang_up();
+    EXPECT_EQ(terminal.wait_for_exit(), 2);
 }
 
 }  // namespace

@@ -79,14 +79,19 @@ private:
 // and the number of random draws so far.
 std::string state_line(const Game& game, std::uint64_t draws) {
     const quenthar::GameState& state = game.state;
+    // The clocks and the distance in hexadecimal: exact, so that no difference hides.
+    auto exact = [](float value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%a", static_cast<double>(value));
+        return std::string(text);
+    };
     std::string line =
-        "credits " + std::to_string(state.credits) + " time " + std::to_string(state.game_time) +
-        " lease " + std::to_string(state.lease_time) + " free " + std::to_string(state.free_bays) +
-        " distance " + std::to_string(state.total_distance) + " salary " +
-        std::to_string(state.crew_salary) + " damage " + std::to_string(state.hull_damage) +
-        " lots " + std::to_string(state.lots_left) + " port " + std::to_string(state.current_port) +
-        " engine " + std::to_string(state.engine) + " phase " + std::to_string(state.phase) +
-        " quit " + std::to_string(state.quit_flag) + " games " +
+        "credits " + std::to_string(state.credits) + " time " + exact(state.game_time) + " lease " +
+        exact(state.lease_time) + " free " + std::to_string(state.free_bays) + " distance " +
+        exact(state.total_distance) + " salary " + std::to_string(state.crew_salary) + " damage " +
+        std::to_string(state.hull_damage) + " lots " + std::to_string(state.lots_left) + " port " +
+        std::to_string(state.current_port) + " engine " + std::to_string(state.engine) + " phase " +
+        std::to_string(state.phase) + " quit " + std::to_string(state.quit_flag) + " games " +
         std::to_string(state.games_played) + " draws " + std::to_string(draws);
     auto add_lots = [&line](const char* name, const auto& lots) {
         line += std::string(" ") + name;

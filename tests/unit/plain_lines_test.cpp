@@ -74,5 +74,29 @@ TEST(PlainCells, KeepsEachCharacterWhole) {
     EXPECT_EQ(cells[3].text, "b");
 }
 
+TEST(StretchStarts, AreWhereTextFollowsTwoBlanksOrAFrame) {
+    EXPECT_EQ(stretch_starts(plain_cells("ab cd  ef")), (std::vector<std::size_t>{0, 7}));
+    std::vector<PlainCell> framed = plain_cells("|x y|z");
+    framed[0].frame = true;
+    framed[4].frame = true;
+    EXPECT_EQ(stretch_starts(framed), (std::vector<std::size_t>{1, 5}));
+    EXPECT_TRUE(stretch_starts(plain_cells("    ")).empty());
+}
+
+// "Tonnage" and "Price" stand one blank apart over columns of their own.
+TEST(PartAtColumns, PartsHeadingsWhereTheColumnsBegin) {
+    std::vector<PlainCell> heading = plain_cells("Speed  Tonnage Price");
+    const std::vector<std::size_t> columns{0, 7, 15};
+    part_at_columns(heading, columns);
+    EXPECT_EQ(plain_line(heading), "Speed, Tonnage, Price");
+}
+
+TEST(PartAtColumns, LeavesAHeadingWhoseWordsNoColumnParts) {
+    std::vector<PlainCell> heading = plain_cells("Trade Class  Distance");
+    const std::vector<std::size_t> columns{0, 2, 13};  // 2 falls inside a word
+    part_at_columns(heading, columns);
+    EXPECT_EQ(plain_line(heading), "Trade Class, Distance");
+}
+
 }  // namespace
 }  // namespace quenthar
