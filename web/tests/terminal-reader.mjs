@@ -186,12 +186,12 @@ class OrcaReader {
     await d.waitSaid(0, (text) => /Terminal/.test(text), 'the terminal\'s name as it takes the focus');
     await d.quiet();
     this.heard = d.spoken().length;
-    this.logAt = d.readLog(d.orcaLog).length;
   }
 
-  x(command, quiet = false) {
+  // Runs an X client on the desktop; returns its output.
+  x(command, mayFail = false) {
     const run = spawnSync(command[0], command.slice(1), {env: this.desktop.env, encoding: 'utf8'});
-    if (run.status !== 0 && !quiet) throw new Failure(`${command.join(' ')}: ${run.stderr}`);
+    if (run.status !== 0 && !mayFail) throw new Failure(`${command.join(' ')}: ${run.stderr}`);
     return run.stdout ?? '';
   }
 
@@ -339,7 +339,6 @@ class Play {
     this.dir = dir;
     this.game = null;
     this.plain = plain;
-    this.writtenAt = 0;
     this.log = [];
     this.started = Date.now();
     this.notices = new Map();  // notice -> the steps that said it
