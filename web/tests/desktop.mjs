@@ -80,9 +80,11 @@ const until = async (condition, timeout, what) => {
 
 // Orca's utterances in its debug log: [{time, text}], in order.
 export function utterances(log) {
-  // The text ends at the quote that a voice's name or its settings follow.
-  return [...log.matchAll(/^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?= voice=\w+\{| ?\{|\s*$)/gms)]
-      .map((m) => ({time: (Number(m[1]) * 60 + Number(m[2])) * 60 + Number(m[3]), text: m[4]}));
+  // The text ends at the quote that a voice's name or its settings follow, at the end of a line.
+  // It may run over several lines (a terminal's rows), each after the first indented by the log.
+  return [...log.matchAll(/^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?:(?: voice=\w+)? ?\[?\{'[^\n]*\}\]?)?[ \t]*$/gms)]
+      .map((m) => ({time: (Number(m[1]) * 60 + Number(m[2])) * 60 + Number(m[3]),
+        text: m[4].replace(/\n {18}/g, '\n')}));
 }
 
 export class Desktop {
