@@ -207,7 +207,7 @@ const isStatus = (/** @type {string} */ text) => /^Account: /.test(text);
 // any other screen.
 function summarised(/** @type {Terminal} */ term, /** @type {string[]} */ texts, /** @type {string[]} */ marks,
                     /** @type {string[]} */ lines) {
-  const numbered = texts.map((_, y) => y).filter((y) => /^\d+\.? /.test(texts[y]));
+  const numbered = texts.map((_, y) => y).filter((y) => /^\d+[.,]? /.test(texts[y]));
   if (numbered.length < kTableRows) return null;
   const title = texts.find((text) => text !== '') || '';
   const heading = texts.slice(0, numbered[0]).filter((text) => text !== '').pop();

@@ -265,7 +265,7 @@ export const keyboardCases = [
         const element = document.querySelector('.focus-sign');
         return {text: element.textContent, role: element.closest('[role="status"]') !== null};
       });
-      check(sign.text === 'Press any letter or click to play' && sign.role, `the sign: ${JSON.stringify(sign)}`);
+      check(sign.text === 'Press Enter or Space on the board, or click it, to play' && sign.role, `the sign: ${JSON.stringify(sign)}`);
       // As a screen reader's browse mode leaves it: the focus on the body. A letter, Enter at
       // a prompt and a cursor key each reach the game once, as the terminal would send them.
       for (const [key, bytes, shown] of [
