@@ -26,8 +26,11 @@ const kNotForTheGame = new Set([
   'Tab', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'NumLock', 'ScrollLock',
   'Insert', 'ContextMenu', 'Dead', 'Process', 'Unidentified',
 ]);
-// How long the keyboard waits for held keys to be released.
+// How long the keyboard waits for held keys to be released, and then for the screen reader to
+// have taken the release (Orca 43 took it 130 ms after chromium, behind the events of the press;
+// keys typed meanwhile still reach the game).
 const kHeldAtMost = 1000;
+const kAfterRelease = 300;
 // The sign while the game lacks the keyboard. Enter and Space, unlike letters, reach the page in a
 // screen reader's browse mode too (its letters move through the page).
 export const kSign = 'Press Enter or Space on the board, or click it, to play';
@@ -107,12 +110,12 @@ export function attachKeyboard(term, gameState) {
 
   // Orca takes a focus that comes while the key that cut its reading short is still held as part
   // of that reading, and stays in browse mode (where letters move through the page): the focus
-  // waits for the key's release, and for a screen reader's own keys, which may never reach the
-  // page released, a moment at most.
+  // waits for the key's release to have reached it, and for a screen reader's own keys, which may
+  // never reach the page released, a moment at most.
   const settle = () => {
     if (waiting === undefined) return;
     clearTimeout(waiting);
-    waiting = window.setTimeout(giveKeyboard);  // a task later: the release reaches the reader first
+    waiting = window.setTimeout(giveKeyboard, kAfterRelease);
   };
   window.addEventListener('keydown', (event) => { held.add(event.code); }, true);
   window.addEventListener('keyup', (event) => {
@@ -184,9 +187,21 @@ export function attachKeyboard(term, gameState) {
     event.returnValue = 'The game in progress will be lost.';  // browsers show their own text
   });
   // A new game takes the keyboard; an ended one no longer dims the board.
+  // A new game started by a key on "New game": the button goes, and Orca, reading, would take the
+  // terminal's field, the first thing it finds in the page, as its focus already (so that the
+  // focus, once given, would be no change to it, and browse mode would stay): the board holds the
+  // focus until the key is released.
+  const board = /** @type {HTMLElement} */ (termElement.parentElement);
   gameState.onChange((change) => {
-    if (change === 'started') focusGame();
-    else if (change === 'ended') showFocus();
+    if (change === 'started') {
+      focusGame();
+      if (waiting !== undefined && document.activeElement !== textarea) {
+        board.tabIndex = -1;
+        board.focus({preventScroll: true});
+      }
+    } else if (change === 'ended') {
+      showFocus();
+    }
   });
   return {focusGame};
 }

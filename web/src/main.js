@@ -46,6 +46,8 @@ function startPage() {
   let term;
   /** @type {{start: () => void}} */
   let program;
+  /** @type {import('./reader.js').Reader} */
+  let reader;
   // The terminal stays out of sight until the key pad has taken its room: it would move on
   // screen meanwhile (the stand-in text covers its place).
   board.classList.add('board-opening');
@@ -55,7 +57,7 @@ function startPage() {
     () => screenReaderMode(term),
     () => {
       const {focusGame} = attachKeyboard(term, gameState);
-      const reader = attachReader(term);
+      reader = attachReader(term);
       attachRules({focusGame, gameState, reader});
     },
     () => {
@@ -72,7 +74,12 @@ function startPage() {
         document.getElementById('loading')?.remove();
         watchForUpdates(gameState);
       });
-      program = createProgram({term, board, gameState, onStart: reverseScreen.reset});
+      // A new game: no screen flash left over, and nothing read of the last game is known.
+      const onStart = () => {
+        reverseScreen.reset();
+        reader.forget();
+      };
+      program = createProgram({term, board, gameState, onStart});
       // For the browser tests and the benchmark: the terminal whose buffer they read.
       window.quentharTerminal = term;
     },

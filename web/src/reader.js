@@ -48,10 +48,10 @@ const kSpoken = [
 /**
  * What the rest of the page asks of the reader: `quiet` empties the log (its lines would be
  * read again as new when a dialog that hid them closes), `sayScreen` announces which screen the
- * game is on, in one line (`lead` first), `sayAll` the whole screen, and `screenShown` takes the
- * name of the screen the game has just shown.
+ * game is on, in one line (`lead` first), `sayAll` the whole screen, `forget` drops what was read
+ * of the last game, and `screenShown` takes the name of the screen the game has just shown.
  * @typedef {{quiet: () => void, sayScreen: (lead: string) => void, sayAll: () => void,
- *            screenShown: (name: string) => void}} Reader
+ *            forget: () => void, screenShown: (name: string) => void}} Reader
  */
 
 /**
@@ -156,6 +156,13 @@ export function attachReader(term) {
     quiet: () => log.replaceChildren(),
     sayScreen: (lead) => announce(log, [lead, ...screenAndCursor(term, shown)]),
     sayAll,
+    forget: () => {
+      shown = [];
+      notes = [];
+      baseline = [];
+      statusSaid = '';
+      readBefore.clear();
+    },
     screenShown: (name) => { term.write('', () => { named = name; }); },
   };
 }
