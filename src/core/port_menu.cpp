@@ -44,6 +44,7 @@ void show_invalid_command(Game& game) {
     mvwaddstr(window, 3, 27, "Invalid command");
     wattrset(window, 0);
     wrefresh(window);
+    display.show_transient(ScreenName::kNotice, window);
     display.pause(display.pauses().notice_ms);
 }
 
@@ -130,7 +131,7 @@ void dispatch_command(Game& game) {
     raw();
     int key = 0;
     {
-        ScreenScope scope(display, [&] {
+        ScreenScope scope(display, ScreenName::kPortMenu, [&] {
             clear_main_window(game);
             port_menu(game);
         });

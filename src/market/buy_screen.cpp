@@ -91,7 +91,7 @@ void buy_cargo(Game& game) {
     int key = 0;
     {
         const TypingCursor cursor;
-        ScreenScope scope(display, [&] {
+        ScreenScope scope(display, ScreenName::kBuy, [&] {
             draw_title(game, window);
             draw_listing(game, window);
             wrefresh(window);

@@ -34,7 +34,7 @@ std::string ask_destination(Game& game) {
     std::string answer;
     {
         const TypingCursor cursor;
-        ScreenScope scope(display, [&] {
+        ScreenScope scope(display, ScreenName::kDestination, [&] {
             show_star_map(game);
             draw_destination_prompt(window);
         });
@@ -94,7 +94,7 @@ void arrive(Game& game, const TripReport& trip) {
     flushinp();  // keys typed ahead at the destination prompt must not skip the report
     draw_enter_prompt(game);
     {
-        ScreenScope scope(display, [&] {
+        ScreenScope scope(display, ScreenName::kArrivalReport, [&] {
             draw_arrival_report(game, trip);
             draw_enter_prompt(game);
         });

@@ -3,11 +3,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/game_state.h"
 #include "screen/curses.h"
+#include "screen/screen_name.h"
 #include "screen/signals.h"
 
 namespace quenthar {
@@ -77,8 +79,35 @@ public:
     // Curses has a new screen size that the windows are not yet laid out for.
     bool size_changed() const { return LINES != layout_rows_ || COLS != layout_cols_; }
 
-    // The draw functions of the screens now showing, bottom first (see ScreenScope).
-    std::vector<std::function<void()>> screens;
+    // What is drawn now, bottom first (see ScreenScope): a screen has its name, a part of the
+    // screen beneath it (the status bar, a prompt's typed text) has none.
+    struct Layer {
+        std::optional<ScreenName> name;
+        std::function<void()> draw;
+    };
+    std::vector<Layer> screens;
+
+    // The name of the screen on top, if any screen is drawn.
+    std::optional<ScreenName> current_screen() const;
+
+    // Told the name of every screen as it shows, after platform::screen_shown.
+    std::vector<std::function<void(ScreenName)>> screen_listeners;
+
+    // Announces that `screen` shows, drawn whole with the game about to wait on it: to the
+    // platform, then to every listener. Writes nothing to the terminal.
+    void shown(ScreenName screen);
+
+    // A pop-up or notice without a scope has been drawn and refreshed in `window`: rests the
+    // hidden cursor at the end of the board and announces it. The screen beneath is announced again
+    // at the next wait.
+    void show_transient(ScreenName screen, WINDOW* window);
+
+    // Called by the input functions before they wait for a key on `window`. A screen that is
+    // new since the last wait (or shown again after a terminal too small) is brought out as
+    // the read would, with the hidden cursor resting at the end of the board unless the player
+    // types there, and announced; after a resize that keeps the board its cursor rests there
+    // again. A screen already announced is left as it is.
+    void before_wait(WINDOW* window);
 
     // Runs before every key read; the random-play soak uses it to queue the next key.
     std::function<void()> before_key_read;
@@ -106,12 +135,26 @@ private:
     int layout_rows_ = 0;  // the screen size the windows are laid out for
     int layout_cols_ = 0;
     bool too_small_ = false;
+    // The screen on top has changed since the last announcement: announce it at the next wait.
+    bool unannounced_ = false;
+    // A resize has redrawn the screen: its cursor rests again at the next wait.
+    bool cursor_unplaced_ = false;
+
+    // Sends `window` to the terminal as a read from it would; on a screen where nothing is
+    // typed the hidden cursor goes to the board's last cell.
+    void bring_out(WINDOW* window, bool typed);
+
+    friend class ScreenScope;
 };
 
 // Registers how to draw the current screen while it waits for input, so that a terminal
-// resize can show it again whole; unregisters on leaving the screen.
+// resize can show it again whole; unregisters on leaving the screen. A scope with a name is a
+// screen of its own, announced at the first wait on it (see Display::before_wait); one without
+// is a part of whatever screen shows (the status bar under every screen, the text typed at a
+// prompt), redrawn after a resize and never announced.
 class ScreenScope {
 public:
+    ScreenScope(Display& display, ScreenName name, std::function<void()> draw);
     ScreenScope(Display& display, std::function<void()> draw);
     ~ScreenScope();
     ScreenScope(const ScreenScope&) = delete;

@@ -41,6 +41,7 @@ int read_key(Display& display, WINDOW* window) {
         // The read refreshes the window it reads from: while the terminal is too small that
         // is the request to enlarge it, not a game window.
         WINDOW* from = display.too_small() ? display.notice_win : window;
+        display.before_wait(from);
         int key = key_at_hand(from);
         if (key == ERR) {
             if (!platform::wait_for_input())
@@ -68,7 +69,7 @@ std::string read_line(Display& display, WINDOW* window, int max_chars) {
     int start_col = 0;
     getyx(window, start_row, start_col);
     // After a resize the screen is drawn anew: put the typed text back after the prompt.
-    ScreenScope echo_again(display, [&] {
+    ScreenScope echo_again(display, [&] {  // a part of the prompt's screen
         mvwaddstr(window, start_row, start_col, text.c_str());
         wrefresh(window);
     });

@@ -11,6 +11,10 @@
 //                         salary demands, ...); without --intro only
 //   --popup-ms N          how long a pop-up message stays (default 0)
 //   --notice-ms N         how long the invalid-command notice stays (default 0)
+//   --screen-log PATH     append the name of every screen that shows to the file PATH, one a
+//                         line, as the game announces it
+//   --stop-at-screens     with --screen-log: stop (SIGSTOP) after writing each name, so that
+//                         a test sees the screen as it was announced; SIGCONT goes on
 //   --intro               start as the shipped program does, with a new game and, while
 //                         --games-played is 0, the introduction; other state options are
 //                         then overwritten by the new game
@@ -18,7 +22,11 @@
 // Without --intro the game is set up as a new game at Sol (roll_range, then Sol's market are
 // drawn) and then changed by the position options of tests/support/prepared_position.h
 // (--credits, --damage, --salary, --port, --bay, --lot, ...).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -73,6 +81,8 @@ struct Options {
     std::optional<std::vector<int>> play_script;
     quenthar::Pauses pauses{0, 0};
     bool intro = false;
+    std::optional<std::string> screen_log;
+    bool stop_at_screens = false;
     quenthar::support::Position position;
 };
 
@@ -82,6 +92,10 @@ Options read_options(int argc, char** argv) {
         const std::string name = argv[i];
         if (name == "--intro") {
             options.intro = true;
+            continue;
+        }
+        if (name == "--stop-at-screens") {
+            options.stop_at_screens = true;
             continue;
         }
         if (i + 1 >= argc) throw UsageError("missing value for " + name);
@@ -94,6 +108,8 @@ Options read_options(int argc, char** argv) {
             options.play_script = random_numbers(value);
         } else if (name == "--popup-ms") {
             options.pauses.popup_ms = static_cast<int>(whole_number(value, 0, 60'000));
+        } else if (name == "--screen-log") {
+            options.screen_log = value;
         } else if (name == "--notice-ms") {
             options.pauses.notice_ms = static_cast<int>(whole_number(value, 0, 60'000));
         } else {
@@ -101,6 +117,21 @@ Options read_options(int argc, char** argv) {
         }
     }
     return options;
+}
+
+// Each name goes out in one write as it is announced, so a test that sees the screen drawn
+// finds its name in the file.
+void log_screens(quenthar::Display& display, const std::string& path, bool stop) {
+    const int log = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (log < 0) {
+        std::perror(path.c_str());
+        std::exit(kUsageError);
+    }
+    display.screen_listeners.emplace_back([log, stop](quenthar::ScreenName screen) {
+        const std::string line = std::string(quenthar::name_of(screen)) + "\n";
+        if (write(log, line.data(), line.size()) < 0) std::abort();
+        if (stop) raise(SIGSTOP);
+    });
 }
 
 void prepare(Game& game, const Options& options) {
@@ -133,5 +164,14 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     if (options.play_script.has_value()) random.continue_with(*options.play_script);
-    return quenthar::run_game(game, options.pauses);
+    std::string problem;
+    std::unique_ptr<quenthar::Display> display = quenthar::Display::open(options.pauses, problem);
+    if (display == nullptr) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return quenthar::kExitNoDisplay;
+    }
+    if (options.screen_log.has_value()) {
+        log_screens(*display, *options.screen_log, options.stop_at_screens);
+    }
+    return quenthar::run_game_on(game, *display);
 }

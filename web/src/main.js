@@ -74,12 +74,19 @@ function startPage() {
         document.getElementById('loading')?.remove();
         watchForUpdates(gameState);
       });
+      // The name of each screen the program shows, once the terminal shows it: the page knows
+      // the screen by it, never by its texts or colours.
+      const onScreen = (/** @type {string} */ name) => {
+        board.dataset.screen = name;
+        gameState.screenShown(name);
+        reader.screenShown(name);
+      };
       // A new game: no screen flash left over, and nothing read of the last game is known.
       const onStart = () => {
         reverseScreen.reset();
         reader.forget();
       };
-      program = createProgram({term, board, gameState, onStart});
+      program = createProgram({term, board, gameState, onStart, onScreen});
       // For the browser tests and the benchmark: the terminal whose buffer they read.
       window.quentharTerminal = term;
     },

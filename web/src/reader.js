@@ -20,15 +20,17 @@ const kFrame = /[\u2500-\u259f]/;
 const kNewScreenRows = 8;
 // Announcements kept in the log (older ones have been read).
 const kLogLines = 40;
-// Screens that come back after every command (the port menu): read in full the first time,
-// then, drawn again as they were, by their title and their status row only.
-const kBriefScreens = [/^Welcome to (?!Quenthar)/];
+// Screens that come back after every command (the port menu), by the names the game gives
+// them: read in full the first time, then, drawn again as they were, by their title and their
+// status row only.
+const kReturningScreens = new Set(['port-menu']);
+// Names of what shows over a screen for a moment (a pop-up, the menu's notice): the screen under
+// it is still the one named before.
+const kOverScreens = new Set(['popup', 'notice']);
 // A table of this many numbered rows or more is announced by its title, its prompt and a summary;
 // F4 reads it all.
 const kTableRows = 5;
 const kReadAllKey = 'F4';
-// Prompts: the row where the game waits for an answer.
-const kPrompt = /[:?]\s*\S{0,12}$|^Press /;
 // What a screen shows that a reader would say badly, and the words for it. The screen itself
 // is left as it is.
 /** @type {[RegExp, string][]} */
@@ -49,7 +51,8 @@ const kSpoken = [
  * What the rest of the page asks of the reader: `quiet` empties the log (its lines would be
  * read again as new when a dialog that hid them closes), `sayScreen` announces which screen the
  * game is on, in one line (`lead` first), `sayAll` the whole screen, `forget` drops what was read
- * of the last game, and `screenShown` takes the name of the screen the game has just shown.
+ * of the last game; `screenShown` tells it the name of the screen the game shows, as soon as the
+ * terminal has parsed the write that drew it.
  * @typedef {{quiet: () => void, sayScreen: (lead: string) => void, sayAll: () => void,
  *            forget: () => void, screenShown: (name: string) => void}} Reader
  */
@@ -71,13 +74,10 @@ export function attachReader(term) {
   let baseline = [];  // each row as the last new screen drew it
   let typed = '';     // what the player typed that the screen has not echoed yet
   let statusSaid = '';  // the status row as last said
-  /** @type {string | null} */
-  let named = null;   // the name of the screen the game showed last, once the game gives it
   /** @type {Map<string, string[]>} */
   const readBefore = new Map();  // the brief screens' rows as last read, by title
-
-  // Which screen shows: the game's name for it, or, from a game that gives none, its title.
-  const screenName = (/** @type {string[]} */ texts) => named ?? nameFromTitle(texts);
+  let screen = '';  // the name of the screen the game shows
+  let under = '';   // the name of the screen under a pop-up or notice (or of the screen)
 
   term.onData((data) => {
     typed = (typed + data).slice(-16);
@@ -88,11 +88,12 @@ export function attachReader(term) {
     }
   });
 
-  term.onWriteParsed(() => {
+  // Reads what changed: once a named screen's write is parsed (before any later write, so that
+  // the rows read are that screen's), and after every parse for what has no name (typed keys).
+  function update() {
     const rows = readRows(term);
     const texts = rows.map(rowText);
-    const name = screenName(texts);
-    const marks = colourWords(term, name);
+    const marks = colourWords(term, under);
     /** @type {number[]} */
     const changed = [];
     rows.forEach((cells, y) => {
@@ -126,18 +127,19 @@ export function attachReader(term) {
     notes = marks;
     if (lines.length > 0) typed = '';
     if (newScreen) {
-      const brief = briefly(texts, lines, readBefore, statusSaid);
+      const brief = kReturningScreens.has(screen) ? briefly(texts, lines, readBefore, statusSaid) : lines;
       const announced = brief !== lines ? brief : summarised(term, texts, marks, lines) || lines;
       const status = texts.find(isStatus);
       if (status && announced.some(isStatus)) statusSaid = status;
       announce(log, announced);
     } else if (restored) {
       // The screen is back as it was drawn (a pop-up went): its question again.
-      announce(log, promptAgain(term, texts, name));
+      announce(log, promptAgain(term, texts, under));
     } else {
       announce(log, lines);
     }
-  });
+  }
+  term.onWriteParsed(update);
 
   const sayAll = () => announce(log, shown.map(rowText).map((text, y) => withColour(text, notes[y]))
       .filter((text) => text !== ''));
@@ -163,19 +165,12 @@ export function attachReader(term) {
       statusSaid = '';
       readBefore.clear();
     },
-    screenShown: (name) => { term.write('', () => { named = name; }); },
+    screenShown: (name) => {
+      screen = name;
+      if (!kOverScreens.has(name)) under = name;
+      update();
+    },
   };
-}
-
-// The screen's name from its title, for a game that does not name its screens.
-function nameFromTitle(/** @type {string[]} */ texts) {
-  const title = texts.find((text) => text !== '') || '';
-  /** @type {[RegExp, string][]} */
-  const titles = [
-    [/^Welcome to (?!Quenthar)/, 'port-menu'], [/Shipyards$/, 'shipyard'], [/^Buy Cargo at /, 'buy'],
-    [/^Salary Negotiatron/, 'negotiation'], [/^Starports$/, 'star-map'], [/^Arrival Report/, 'arrival-report'],
-  ];
-  return titles.find(([pattern]) => pattern.test(title))?.[1] ?? null;
 }
 
 // A row's words with what only its colour says: a warning's blink before them, a mark after.
@@ -186,7 +181,7 @@ function withColour(/** @type {string} */ text, /** @type {string | undefined} *
 
 // What each row shows only by its colour or blink, in words: on the shipyard's list the package
 // fitted (drawn in green), on the buy list an empty lot (in red), anywhere a blinking warning.
-function colourWords(/** @type {Terminal} */ term, /** @type {string | null} */ name) {
+function colourWords(/** @type {Terminal} */ term, /** @type {string} */ name) {
   const buffer = term.buffer.active;
   const cell = buffer.getNullCell();
   /** @type {string[]} */
@@ -226,16 +221,20 @@ function summarised(/** @type {Terminal} */ term, /** @type {string[]} */ texts,
     `${kReadAllKey} reads them all`, ...status];
 }
 
-// The row where the game waits for an answer: the cursor's, or a "Press any key" row.
+// The prompt where the game waits for an answer, when it asks something ("...: ", "(Y/N)",
+// "Press any key"): the row of the cursor where the player types; where nothing is typed the
+// game rests its cursor on the board's last row, and the prompt is the lowest row above the
+// status bar that asks.
 function promptOf(/** @type {Terminal} */ term, /** @type {string[]} */ texts) {
-  const cursor = texts[term.buffer.active.cursorY] || '';
   const title = texts.find((text) => text !== '');
-  if (kPrompt.test(cursor) && cursor !== title) return cursor;
-  return texts.find((text) => /^Press .*key/.test(text)) || '';
+  const asks = (/** @type {string} */ text) => /[:?]|^Press /.test(text) && text !== title;
+  const y = term.buffer.active.cursorY;
+  const cursor = y === term.rows - 1 ? texts.slice(0, term.rows - 3).filter(asks).pop() : texts[y];
+  return cursor !== undefined && asks(cursor) ? cursor : '';
 }
 
 // The screen back after a pop-up: its question, and on the negotiation the crew's demand.
-function promptAgain(/** @type {Terminal} */ term, /** @type {string[]} */ texts, /** @type {string | null} */ name) {
+function promptAgain(/** @type {Terminal} */ term, /** @type {string[]} */ texts, /** @type {string} */ name) {
   const prompt = promptOf(term, texts);
   if (!prompt) return [];
   const demand = name === 'negotiation' ? texts.filter((text) => /asking for/.test(text)) : [];
@@ -257,7 +256,7 @@ function briefly(/** @type {string[]} */ texts, /** @type {string[]} */ lines,
                  /** @type {Map<string, string[]>} */ readBefore, /** @type {string} */ statusSaid) {
   const said = texts.filter((text) => text !== '');
   const title = said[0] || '';
-  if (said.length < 2 || !kBriefScreens.some((screen) => screen.test(title))) return lines;
+  if (said.length < 2) return lines;
   const before = readBefore.get(title);
   readBefore.set(title, texts);
   const status = said[said.length - 1];
@@ -266,14 +265,12 @@ function briefly(/** @type {string[]} */ texts, /** @type {string[]} */ lines,
   return status === statusSaid ? [title] : [title, status];
 }
 
-// The screen's title (its first row with text) and the prompt where the game waits for an
-// answer: the row of the cursor, when it asks something ("...: ", "(Y/N)", "Press any key").
+// The screen's title (its first row with text) and its prompt (promptOf).
 function screenAndCursor(/** @type {Terminal} */ term, /** @type {string[][]} */ rows) {
   const texts = rows.map(rowText);
   const title = texts.find((text) => text !== '');
-  const cursor = texts[term.buffer.active.cursorY] || '';
-  const prompt = /[:?]|^Press /.test(cursor) && cursor !== title ? [cursor] : [];
-  return [title || 'The board is empty', ...prompt];
+  const prompt = promptOf(term, texts);
+  return [title || 'The board is empty', ...(prompt ? [prompt] : [])];
 }
 
 // A row's text as it is best said: abbreviations and symbols in words.
