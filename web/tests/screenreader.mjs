@@ -93,9 +93,12 @@ class Play {
       if (error instanceof DesktopError) throw new Failure(`${name}: ${error.message}`);
       throw error;
     }
-    said = this.desktop.spoken().slice(this.heard).map(({text}) => plain(text));
+    const utterances = this.desktop.spoken().slice(this.heard);
+    said = utterances.map(({text}) => plain(text));
     this.heard += said.length;
-    this.log.push(`${name} (${((Date.now() - this.started) / 1000).toFixed(1)} s): ${JSON.stringify(said)}`);
+    // Each utterance's time from the step's first (the key's echo, said as the key goes down).
+    const times = utterances.map(({time}) => `+${(time - utterances[0].time).toFixed(1)}`).join(' ');
+    this.log.push(`${name} (${((Date.now() - this.started) / 1000).toFixed(1)} s; ${times} s): ${JSON.stringify(said)}`);
     return said;
   }
 
