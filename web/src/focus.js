@@ -73,6 +73,26 @@ function typeKey(/** @type {Terminal} */ term, /** @type {KeyboardEvent} */ even
 }
 
 /**
+ * Holds the keyboard for the game before the terminal exists: a field of the board's, focused
+ * at once. The page loads before its terminal opens (that waits for the first paint), and Orca,
+ * finding no field focused when the page has loaded, reads the whole page in browse mode; a
+ * focus that comes during that reading leaves browse mode on, and letters go to Orca. With this
+ * field focused when the page has loaded, Orca stays in focus mode, and the terminal's own
+ * field takes over from it (attachKeyboard).
+ * @param {HTMLElement} board
+ */
+export function holdKeyboard(board) {
+  const field = document.createElement('textarea');
+  field.className = 'keyboard-hold';
+  field.setAttribute('aria-label', 'Terminal input');
+  field.setAttribute('inputmode', 'none');  // no device keyboard over the stand-in
+  field.readOnly = true;
+  field.tabIndex = -1;
+  board.prepend(field);
+  field.focus({preventScroll: true});
+}
+
+/**
  * Hands the keyboard to `term`'s game and keeps it there; returns what gives it back.
  * @param {Terminal} term
  * @param {GameState} gameState
@@ -129,6 +149,7 @@ export function attachKeyboard(term, gameState) {
     if (rulesOpen()) return;
     if (keyboardHome() === textarea) term.focus();
     else keyboardHome().focus();
+    document.querySelector('.keyboard-hold')?.remove();  // the terminal's field has taken over
     showFocus();
   }
 

@@ -9,7 +9,7 @@ import './page.css';
 import {attachBlinkCovers} from './blink.js';
 import {createBoard, openBoard, screenReaderMode} from './board.js';
 import {attachDeviceKeyboard} from './device-keyboard.js';
-import {attachKeyboard} from './focus.js';
+import {attachKeyboard, holdKeyboard} from './focus.js';
 import {GameState} from './game-state.js';
 import {attachKeypad} from './keypad.js';
 import {createProgram} from './program.js';
@@ -102,4 +102,6 @@ function startPage() {
 }
 
 compiledProgram.catch(() => {});  // a failed download is told when a game starts (program.js)
+// The keyboard is the game's from the start, before the page has loaded (focus.js).
+holdKeyboard(/** @type {HTMLElement} */ (document.getElementById('board')));
 afterFirstPaint(startPage);
