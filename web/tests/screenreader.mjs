@@ -80,15 +80,16 @@ class Play {
   }
 
   // Presses `keys` (xdotool's names), waits until Orca has said something that `expected`
-  // accepts and speech is quiet; returns the step's utterances.
-  async step(name, keys, expected) {
+  // accepts and speech is quiet (unless `quiet` is false: Orca may still be speaking); returns
+  // the step's utterances.
+  async step(name, keys, expected, {quiet = true} = {}) {
     // Without keys, the step hears what the page says on its own since it opened.
     this.before = keys.length ? await this.screen() : [];
     if (keys.length) this.desktop.key(...keys);
     let said;
     try {
       said = await this.desktop.waitSaid(this.heard, (text) => expected(plain(text)), `what ${name} says`);
-      await this.desktop.quiet();
+      if (quiet) await this.desktop.quiet();
     } catch (error) {
       if (error instanceof DesktopError) throw new Failure(`${name}: ${error.message}`);
       throw error;
@@ -133,10 +134,16 @@ async function play(t) {
   check(said.some((text) => text.includes('for a merchant starship.')),
         `the wrapped sentence is broken: ${JSON.stringify(said)}`);
 
-  // A say-all of the page (Orca's own reading, as on a page's load), cut short by the key that
-  // turns the page: the key reaches the game, and so does the letter after it (browse mode
-  // would take it as a jump to the next button).
-  said = await t.step('the introduction\'s second page, during a say-all', ['KP_Add', 'space'],
+  // A say-all of the page from its top in browse mode (Orca's own reading, as on a page's load),
+  // cut short, once it reads the board, by the key that turns the page: the key reaches the
+  // game, and so does the letter after it (browse mode would take it as a jump to the next
+  // button).
+  await t.step('browse mode at the start', ['Insert+a', 'ctrl+Home'], () => true);
+  const logged = t.desktop.readLog(t.desktop.orcaLog).length;
+  t.desktop.key('KP_Add');
+  await t.desktop.waitLogged(/SAY ALL CONTENT.*You have just spent/, logged, 'the say-all to read the board')
+      .catch((error) => { throw new Failure(error.message); });
+  said = await t.step('the introduction\'s second page, during a say-all', ['space'],
                       saysAll('Press any key to start'));
   await t.expectRowsInOrder('the introduction\'s second page', said);
   said = await t.step('a letter after the say-all', ['b'], saysAll('0 of 20 bays'));
