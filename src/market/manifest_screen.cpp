@@ -114,7 +114,7 @@ std::string ask_for_bay(Game& game, int page) {
         show_manifest(game, page);
         mvwaddstr(window, kPromptRow, 17, "Select cargo bay to sell: ");
     };
-    flushinp();
+    drop_typed_ahead();
     echo();
     draw();
     std::string answer;

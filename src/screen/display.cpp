@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "screen/plain_form.h"
 #include "screen/platform.h"
 
 namespace quenthar {
@@ -17,6 +18,9 @@ namespace {
 
 // A lone Escape is delivered after this many milliseconds instead of curses' default second.
 constexpr int kEscapeDelayMs = 25;
+
+// Where the full screen cannot play, the plain form can.
+constexpr const char* kPlainHint = "; play in plain text with quenthar --plain";
 
 std::string terminal_name() {
     const char* term = std::getenv("TERM");
@@ -27,19 +31,21 @@ std::string terminal_name() {
 bool terminal_can_play(std::string& problem) {
     const std::string name = terminal_name();
     if (name.empty()) {
-        problem = "quenthar: TERM is not set; set it to your terminal's type (for example xterm)";
+        problem =
+            "quenthar: TERM is not set; set it to your terminal's type (for example xterm), or "
+            "play in plain text with quenthar --plain";
         return false;
     }
     int status = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-        problem = "quenthar: unknown terminal type \"" + name + "\"";
+        problem = "quenthar: unknown terminal type \"" + name + "\"" + kPlainHint;
         return false;
     }
     const char* cup_string = tigetstr(const_cast<char*>("cup"));
     const bool addressable = cup_string != nullptr && cup_string != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
     if (!addressable) {
-        problem = "quenthar: the terminal \"" + name + "\" cannot move the cursor";
+        problem = "quenthar: the terminal \"" + name + "\" cannot move the cursor" + kPlainHint;
         return false;
     }
     return true;
@@ -88,7 +94,24 @@ void real_terminal_size(int& rows, int& cols) {
 
 }  // namespace
 
-std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& problem) {
+std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& problem, Form form) {
+    if (form == Form::kPlain) {
+        std::unique_ptr<Display> display(new Display(pauses));
+        remember_terminal_modes();
+        if (!display->start_plain_curses()) {
+            problem = "quenthar: cannot start the plain form";
+            return nullptr;
+        }
+        define_colour_pairs();  // the highlights the plain form puts in words
+        PlainForm* plain = display->plain();
+        display->screen_listeners.emplace_back(
+            [plain](ScreenName screen) { plain->shown(screen); });
+        if (!display->create_windows()) {
+            problem = "quenthar: cannot create the game's windows";
+            return nullptr;
+        }
+        return display;
+    }
     if (!terminal_can_play(problem)) return nullptr;
     std::unique_ptr<Display> display(new Display(pauses));  // handles the ending signals
     remember_terminal_modes();
@@ -114,7 +137,7 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
     if (rows < kScreenRows || cols < kScreenCols) {
         problem = "quenthar: the terminal must be at least " + std::to_string(kScreenCols) + " x " +
                   std::to_string(kScreenRows) + "; it is " + std::to_string(cols) + " x " +
-                  std::to_string(rows);
+                  std::to_string(rows) + kPlainHint;
         return nullptr;  // the destructor ends curses mode before the caller prints
     }
     // Curses keeps the terminal's real size: the board is placed inside it, and nothing is
@@ -133,6 +156,8 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
     sigprocmask(SIG_BLOCK, &resize_signal, nullptr);
     return display;
 }
+
+Display::Display(const Pauses& pauses) : pauses_(pauses) {}
 
 bool Display::start_curses() {
     const EndingSignalsHeld held;  // the handler learns of curses mode as it starts
@@ -174,6 +199,11 @@ Display::~Display() {
     sigemptyset(&resize_signal);
     sigaddset(&resize_signal, SIGWINCH);
     sigprocmask(SIG_UNBLOCK, &resize_signal, nullptr);
+    plain_.reset();  // its last line goes out while the windows still exist
+    if (plain_sink_ != nullptr) {
+        end_plain_curses();
+        return;
+    }
     if (screen_ == nullptr) return;
     for (WINDOW* window : {notice_win, popup_win, ship_win, manifest_win, status_win, main_win}) {
         if (window != nullptr) delwin(window);

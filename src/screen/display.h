@@ -1,6 +1,9 @@
 // The curses session: terminal checks, modes, colour pairs and the five windows of the game.
 #pragma once
 
+#include <termios.h>
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,12 +45,19 @@ inline constexpr int kPopupCols = 40;  // as created; each message sets its own 
 // Thrown by the input functions when the terminal has gone (hangup, closed input).
 struct TerminalLost {};
 
+class PlainForm;
+
+// How the game shows: on the full screen, or as plain lines of text (quenthar --plain).
+enum class Form { kFullScreen, kPlain };
+
 class Display {
 public:
     // Starts curses mode on the controlling terminal and creates the windows. On a terminal
     // that cannot play (unknown, cannot address the cursor, smaller than 80 x 25) returns
-    // nullptr with `problem` set, after leaving the terminal as it was.
-    static std::unique_ptr<Display> open(const Pauses& pauses, std::string& problem);
+    // nullptr with `problem` set, after leaving the terminal as it was. In the plain form curses
+    // draws on a terminal of its own that shows nothing, and any terminal of any size plays.
+    static std::unique_ptr<Display> open(const Pauses& pauses, std::string& problem,
+                                         Form form = Form::kFullScreen);
     ~Display();  // ends curses mode, so every way out restores the terminal
 
     Display(const Display&) = delete;
@@ -112,9 +122,14 @@ public:
     // Runs before every key read; the random-play soak uses it to queue the next key.
     std::function<void()> before_key_read;
 
+    // The plain form's writer, in the plain form only.
+    PlainForm* plain() const { return plain_.get(); }
+
 private:
-    explicit Display(const Pauses& pauses) : pauses_(pauses) {}
+    explicit Display(const Pauses& pauses);
     bool start_curses();
+    bool start_plain_curses();  // plain_terminal.cpp
+    void end_plain_curses();
     bool create_windows();
     void centre_board();
     void restore_layout();
@@ -124,6 +139,11 @@ private:
     EndingSignalHandlers handlers_;
     SCREEN* screen_ = nullptr;
     Pauses pauses_;
+    // The plain form: its writer, where curses' own output goes, and the terminal's modes to
+    // give back (curses sets none on a terminal it does not write to).
+    std::unique_ptr<PlainForm> plain_;
+    std::FILE* plain_sink_ = nullptr;
+    std::optional<termios> plain_saved_modes_;
     int main_rows_ = kPlayRows;
     // The pop-up's own width: curses cuts the window to fit a narrower terminal and widens it
     // with the terminal when it grows, so the window's size is no record of it.

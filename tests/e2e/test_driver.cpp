@@ -18,6 +18,9 @@
 //   --intro               start as the shipped program does, with a new game and, while
 //                         --games-played is 0, the introduction; other state options are
 //                         then overwritten by the new game
+//   --plain               play in plain text, as quenthar --plain
+//   --state-file PATH     after every key the game reads, append a line with the game's
+//                         state to PATH (the differential test compares two runs by it)
 //
 // Without --intro the game is set up as a new game at Sol (roll_range, then Sol's market are
 // drawn) and then changed by the position options of tests/support/prepared_position.h
@@ -29,6 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +40,7 @@
 #include "core/game.h"
 #include "core/program.h"
 #include "prepared_position.h"
+#include "screen/display.h"
 
 namespace {
 
@@ -52,9 +57,11 @@ public:
     ScriptedRandom(std::vector<int> script, std::uint64_t seed)
         : script_(std::move(script)), fallback_(seed) {}
     int next() override {
+        ++draws_;
         if (position_ < script_.size()) return script_[position_++];
         return fallback_.next();
     }
+    std::uint64_t draws() const { return draws_; }
     // Replaces what is left of the script: these numbers come next.
     void continue_with(std::vector<int> script) {
         script_ = std::move(script);
@@ -64,8 +71,51 @@ public:
 private:
     std::vector<int> script_;
     std::size_t position_ = 0;
+    std::uint64_t draws_ = 0;
     quenthar::SeededRandom fallback_;
 };
+
+// The game's state as one line: every field a rule reads or writes, the hold, the port's lots
+// and the number of random draws so far.
+std::string state_line(const Game& game, std::uint64_t draws) {
+    const quenthar::GameState& state = game.state;
+    // The clocks and the distance in hexadecimal: exact, so that no difference hides.
+    auto exact = [](float value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%a", static_cast<double>(value));
+        return std::string(text);
+    };
+    std::string line =
+        "credits " + std::to_string(state.credits) + " time " + exact(state.game_time) + " lease " +
+        exact(state.lease_time) + " free " + std::to_string(state.free_bays) + " distance " +
+        exact(state.total_distance) + " salary " + std::to_string(state.crew_salary) + " damage " +
+        std::to_string(state.hull_damage) + " lots " + std::to_string(state.lots_left) + " port " +
+        std::to_string(state.current_port) + " engine " + std::to_string(state.engine) + " phase " +
+        std::to_string(state.phase) + " quit " + std::to_string(state.quit_flag) + " games " +
+        std::to_string(state.games_played) + " draws " + std::to_string(draws);
+    auto add_lots = [&line](const char* name, const auto& lots) {
+        line += std::string(" ") + name;
+        for (const quenthar::CargoLot& lot : lots) {
+            line += " " + std::to_string(lot.commodity) + ":" + std::to_string(lot.tons) + ":" +
+                    std::to_string(lot.value) + ":" + std::to_string(lot.percent);
+        }
+    };
+    add_lots("bays", game.cargo_bays);
+    add_lots("market", game.port_lots);
+    return line + "\n";
+}
+
+// Appends the state line to the file before every key the game reads.
+void record_states(quenthar::Display& display, const Game& game, const ScriptedRandom& random,
+                   const std::string& path) {
+    display.before_key_read = [&game, &random, path] {
+        if (std::FILE* file = std::fopen(path.c_str(), "a")) {
+            const std::string line = state_line(game, random.draws());
+            std::fputs(line.c_str(), file);
+            std::fclose(file);
+        }
+    };
+}
 
 std::vector<int> random_numbers(const std::string& text) {
     std::vector<int> numbers;
@@ -81,6 +131,8 @@ struct Options {
     std::optional<std::vector<int>> play_script;
     quenthar::Pauses pauses{0, 0};
     bool intro = false;
+    bool plain = false;
+    std::string state_file;
     std::optional<std::string> screen_log;
     bool stop_at_screens = false;
     quenthar::support::Position position;
@@ -94,6 +146,10 @@ Options read_options(int argc, char** argv) {
             options.intro = true;
             continue;
         }
+        if (name == "--plain") {
+            options.plain = true;
+            continue;
+        }
         if (name == "--stop-at-screens") {
             options.stop_at_screens = true;
             continue;
@@ -104,6 +160,8 @@ Options read_options(int argc, char** argv) {
             options.seed = static_cast<std::uint64_t>(whole_number(value, 0, INT64_MAX));
         } else if (name == "--script") {
             options.script = random_numbers(value);
+        } else if (name == "--state-file") {
+            options.state_file = value;
         } else if (name == "--play-script") {
             options.play_script = random_numbers(value);
         } else if (name == "--popup-ms") {
@@ -164,12 +222,16 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     if (options.play_script.has_value()) random.continue_with(*options.play_script);
+    const quenthar::Form form =
+        options.plain ? quenthar::Form::kPlain : quenthar::Form::kFullScreen;
     std::string problem;
-    std::unique_ptr<quenthar::Display> display = quenthar::Display::open(options.pauses, problem);
+    std::unique_ptr<quenthar::Display> display =
+        quenthar::Display::open(options.pauses, problem, form);
     if (display == nullptr) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return quenthar::kExitNoDisplay;
     }
+    if (!options.state_file.empty()) record_states(*display, game, random, options.state_file);
     if (options.screen_log.has_value()) {
         log_screens(*display, *options.screen_log, options.stop_at_screens);
     }
