@@ -78,13 +78,20 @@ export function attachReader(term) {
   const readBefore = new Map();  // the brief screens' rows as last read, by title
   let screen = '';  // the name of the screen the game shows
   let under = '';   // the name of the screen under a pop-up or notice (or of the screen)
+  let entered = ''; // the answer just entered, said first in what the game answers
+  // One announcement, the answer entered first: two added at once reach Orca in either order.
+  const say = (/** @type {string[]} */ lines) => {
+    if (lines.length === 0) return;
+    announce(log, entered ? [entered, ...lines] : lines);
+    entered = '';
+  };
 
   term.onData((data) => {
     typed = (typed + data).slice(-16);
     // An answer entered is read back whole (the keyboard's echo said it a key at a time).
     if (data.includes('\r')) {
       const answer = enteredAnswer(term, shown);
-      if (answer) announce(log, [`Entered ${answer}`]);
+      if (answer) entered = `Entered ${answer}`;
     }
   });
 
@@ -131,12 +138,12 @@ export function attachReader(term) {
       const announced = brief !== lines ? brief : summarised(term, texts, marks, lines) || lines;
       const status = texts.find(isStatus);
       if (status && announced.some(isStatus)) statusSaid = status;
-      announce(log, announced);
+      say(announced);
     } else if (restored) {
       // The screen is back as it was drawn (a pop-up went): its question again.
-      announce(log, promptAgain(term, texts, under));
+      say(promptAgain(term, texts, under));
     } else {
-      announce(log, lines);
+      say(lines);
     }
   }
   term.onWriteParsed(update);

@@ -233,7 +233,7 @@ async function strike(t) {
   check(said.some((text) => text.includes('The crew has gone on strike!')), `no strike said: ${JSON.stringify(said)}`);
   said = await t.step('a rejected offer', ['1', 'Return'],
                       saysAll('The crew is asking for a pay rate of 1,500,000 credits', 'Enter your counter-offer'));
-  const at = (part) => said.findIndex((text) => text.includes(part));
+  const at = (part) => said.join(' ').indexOf(part);
   check(at('Entered 1') >= 0 && at('Entered 1') < at('Offer Rejected!') &&
         at('Offer Rejected!') < at('The crew is asking for a pay rate'),
         `the offer, its refusal and the prompt are not said in order: ${JSON.stringify(said)}`);

@@ -280,7 +280,7 @@ export const readerCases = [
       await t.expectText(6, 10, 'Enter your counter-offer: ', 30000);
       check(await t.settled(), 'the negotiation does not wait for an offer');
       const rejected = await press(t, '150000{Enter}', [11, 21, 'Offer Rejected!']);
-      check(JSON.stringify(rejected.lines) === JSON.stringify(['Entered 150000', 'Offer Rejected!']),
+      check(JSON.stringify(rejected.lines) === JSON.stringify(['Entered 150000. Offer Rejected!']),
             `the offer and its refusal are announced as ${JSON.stringify(rejected.lines)}`);
       const announced = logOf(rejected.read).texts.length;
       check(await t.waitGone(11, 21, 'Offer Rejected!', 30000), 'the refusal stays');
