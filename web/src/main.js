@@ -14,6 +14,7 @@ import {attachKeyboard, holdKeyboard} from './focus.js';
 import {GameState} from './game-state.js';
 import {attachKeypad} from './keypad.js';
 import {createProgram} from './program.js';
+import {readsLine} from './prompt.js';
 import {attachReader} from './reader.js';
 import {attachReverseScreen} from './reverse-screen.js';
 import {attachRules} from './rules.js';
@@ -91,7 +92,7 @@ function startPage() {
     // keyboard is still composing; the board's space, which the terminal's font follows, is
     // what the pad leaves.
     () => {
-      attachKeypad(term, attachDeviceKeyboard(term));
+      attachKeypad(term, attachDeviceKeyboard(term, {readsLine: () => readsLine(board)}));
       board.classList.remove('board-opening');
     },
     () => {
