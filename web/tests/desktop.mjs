@@ -232,6 +232,12 @@ export class Desktop {
     }
   }
 
+  // Waits until Orca's debug log, from character `from` on, has a line that `pattern` matches
+  // (what Orca does rather than says: a say-all's reading is not logged as speech output).
+  async waitLogged(pattern, from, what, timeout = kDesktopTimeout) {
+    await until(() => pattern.test(this.readLog(this.orcaLog).slice(from)), timeout, what);
+  }
+
   async close() {
     for (const child of this.children.reverse()) {
       if (child.pid && child.exitCode === null) {
