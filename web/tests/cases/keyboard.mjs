@@ -95,9 +95,10 @@ async function serveWithFaultyRules(directory, rules) {
 }
 
 // The keys a terminal sends to the program, and what xterm.js sends for each (cursor keys in
-// the application mode the game's curses asks for).
+// the application mode the game's curses asks for). F1 and F4 are the page's (the rules, the
+// whole screen read), keys the game takes as no command.
 const kGameKeys = [
-  [[], 'F2', '\x1bOQ'], [[], 'F3', '\x1bOR'], [[], 'F4', '\x1bOS'], [[], 'F6', '\x1b[17~'],
+  [[], 'F2', '\x1bOQ'], [[], 'F3', '\x1bOR'], [[], 'F6', '\x1b[17~'],
   [[], 'F7', '\x1b[18~'], [[], 'F8', '\x1b[19~'], [[], 'F9', '\x1b[20~'], [[], 'F10', '\x1b[21~'],
   [[], 'F12', '\x1b[24~'], [[], 'ArrowUp', '\x1bOA'], [[], 'ArrowDown', '\x1bOB'],
   [[], 'ArrowLeft', '\x1bOD'], [[], 'ArrowRight', '\x1bOC'], [[], 'Home', '\x1bOH'],
@@ -281,7 +282,7 @@ export const keyboardCases = [
         const element = document.querySelector('.focus-sign');
         return {text: element.textContent, role: element.closest('[role="status"]') !== null};
       });
-      check(sign.text === 'Press any letter or click to play' && sign.role, `the sign: ${JSON.stringify(sign)}`);
+      check(sign.text === 'Press Enter or Space on the board, or click it, to play' && sign.role, `the sign: ${JSON.stringify(sign)}`);
       // As a screen reader's browse mode leaves it: the focus on the body. A letter, Enter at
       // a prompt and a cursor key each reach the game once, as the terminal would send them.
       for (const [key, bytes, shown] of [
