@@ -51,7 +51,7 @@ export const mutations = [
   {id: 'reader-rows-static', file: 'web/src/reader.css', tests: reader,
    from: '.reader-row { position: absolute;', to: '.reader-row { position: relative;'},
   {id: 'reader-menu-in-full', file: 'web/src/reader.js', tests: reader,
-   from: 'return same ? [title, status] : lines;', to: 'return lines;'},
+   from: '  if (!same) return lines;', to: '  return lines;'},
   {id: 'reader-echo-said-again', file: 'web/src/reader.js', tests: reader,
    from: 'if (echo !== null && typed.endsWith(echo)) {', to: 'if (echo !== null && false) {'},
   {id: 'reader-percent-as-drawn', file: 'web/src/reader.js', tests: reader,
@@ -65,9 +65,9 @@ export const mutations = [
   {id: 'reader-no-pauses', file: 'web/src/reader.js', tests: reader,
    from: "    return line + '.';", to: '    return line;'},
   {id: 'reader-empty-rows-read', file: 'web/src/reader.js', tests: reader,
-   from: "items[y].hidden = items[y].textContent === '';", to: 'items[y].hidden = false;'},
+   from: "items[y].hidden = texts[y] === '';", to: 'items[y].hidden = false;'},
   {id: 'reader-return-without-prompt', file: 'web/src/reader.js', tests: reader,
-   from: 'const prompt = cursor !== undefined && asks(cursor) ? [cursor] : [];', to: 'const prompt = [];'},
+   from: "return cursor !== undefined && asks(cursor) ? cursor : '';", to: "return '';"},
 
   // The rules over the board (rules.js).
   {id: 'rules-no-retry', file: 'web/src/rules.js', tests: rules,
@@ -129,7 +129,7 @@ export const mutations = [
   {id: 'focus-sign-unshown', file: 'web/src/focus.js', tests: focus,
    from: 'sign.hidden = !away;', to: 'sign.hidden = true;'},
   {id: 'focus-new-game-keyboard', file: 'web/src/focus.js', tests: focus,
-   from: "if (change === 'started') focusGame();", to: "if (false) focusGame();"},
+   from: "    if (change === 'started') {\n      focusGame();", to: "    if (change === 'started') {"},
 
   // Pastes (input-limit.js).
   {id: 'paste-unbounded', file: 'web/src/input-limit.js', tests: paste,
