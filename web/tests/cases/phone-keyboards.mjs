@@ -409,11 +409,14 @@ const received = (t) => t.page.evaluate(() => String.fromCharCode(...window.quen
 
 // In the page: {got} once the game has received exactly `meant`, waits for a key with none
 // queued and shows `places` ([row, column, text]); false until then. Anything received that
-// `meant` does not start with ends the wait at once.
+// `meant` does not start with ends the wait at once. At the start the program may not be made
+// yet (main.js makes it a few tasks after the terminal): that is not waiting either.
+// (Puppeteer never tries again a condition that throws at its first try: the wait would run out,
+// the page reporting the error.)
 function stepDone(meant, places) {
   const got = String.fromCharCode(...window.quentharInputBytes);
   if (!meant.startsWith(got)) return {got};
-  if (got !== meant || !window.quentharTestProgram.quentharInput.awaiting()) return false;
+  if (got !== meant || !window.quentharTestProgram?.quentharInput.awaiting()) return false;
   const buffer = window.quentharTerminal.buffer.active;
   const shows = ([row, col, text]) =>
     buffer.getLine(buffer.viewportY + row)?.translateToString(false).substr(col, text.length) === text;
