@@ -36,6 +36,23 @@ export function recordInput() {
   });
 }
 
+// The focused element as the accessibility tree gives it to a screen reader: its role, its
+// text, and the name of the dialog it is in.
+async function focusedForScreenReader(t) {
+  const tree = await t.page.accessibility.snapshot({interestingOnly: false});
+  const textOf = (node) => node.name || (node.children || []).map(textOf).join('');
+  const find = (node, dialog) => {
+    const inside = node.role === 'dialog' ? node.name : dialog;
+    if (node.focused) return {role: node.role, text: textOf(node), dialog: inside};
+    for (const child of node.children || []) {
+      const found = find(child, inside);
+      if (found) return found;
+    }
+    return null;
+  };
+  return find(tree, null) || {};
+}
+
 async function openRecording(t, query) {
   await t.page.evaluateOnNewDocument(recordInput);
   await t.goto(query);
@@ -377,20 +394,27 @@ export const keyboardCases = [
   },
   {
     name: 'rules_by_heading',
-    about: 'the rules read as headings and paragraphs: F1 focuses the first heading, H and Shift+H move by heading',
+    about: 'the rules read as headings and paragraphs: F1 gives a screen reader the panel\'s title and the ' +
+           'rules\' first paragraph, H and Shift+H move by heading',
     run: async (t) => {
       await atMenu(t);
       await t.type('{F1}');
       const focused = () => t.page.evaluate(() => document.activeElement.textContent);
-      check(await t.waitUntil(() => document.activeElement.matches('#rules h2'), kTimeout),
-            'F1 does not put the focus on the rules\' first heading');
-      check(await focused() === 'NAME', `the first heading is "${await focused()}"`);
+      check(await t.waitUntil(() => document.activeElement.matches('#rules .rules-article *'), kTimeout),
+            'F1 does not put the focus in the rules');
+      check(await focused() === 'quenthar - space trading game for the text console',
+            `the rules open on "${await focused()}", not their first paragraph`);
+      // What a screen reader is given on opening: the focused paragraph's text, inside a dialog
+      // named by the panel's title.
+      const heard = await focusedForScreenReader(t);
+      check(heard.dialog === 'How to play' && heard.text === 'quenthar - space trading game for the text console',
+            `a screen reader is given ${JSON.stringify(heard)} on opening the rules`);
       const shape = await t.page.evaluate(() => ({
         sections: document.querySelectorAll('#rules h2').length - 1,  // less the panel's title
         subsections: document.querySelectorAll('#rules h3').length,
         paragraphs: document.querySelectorAll('#rules p').length,
         role: document.querySelector('#rules [role="document"]') !== null,
-        port: document.querySelector('#rules h3#port-menu + dl dt')?.textContent,
+        port: document.querySelector('#rules h3#manual-port-menu + dl dt')?.textContent,
       }));
       check(shape.sections >= 8 && shape.subsections >= 15 && shape.paragraphs >= 30 && !shape.role && shape.port === 'B',
             `the rules are not headings and paragraphs: ${JSON.stringify(shape)}`);

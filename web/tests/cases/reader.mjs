@@ -191,7 +191,8 @@ export const readerCases = [
       await press(t, 'T', [17, 20, 'Select target star system by number: ']);
       await press(t, '2', [17, 57, '2']);
       await t.type('{F1}');
-      check(await t.waitUntil(() => document.activeElement.matches('#rules h2'), kTimeout), 'the rules did not open');
+      check(await t.waitUntil(() => document.activeElement.matches('#rules .rules-article p'), kTimeout),
+            'the rules did not open');
       check(await t.page.evaluate(() => document.querySelector('.reader-log').childElementCount) === 0,
             'the log keeps its lines while the rules hide it');
       await t.type('{Escape}');
