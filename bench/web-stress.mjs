@@ -63,7 +63,8 @@ export function failures(output) {
     }
     const from = printed.findIndex((line) => line.startsWith('FAIL '));
     const message = (from >= 0 ? printed.slice(from + 1) : printed.slice(-8)).filter((line) => line.trim() !== '');
-    found.push({name: match[1], how: match[2], message: message.slice(0, 12).join('\n')});
+    const short = (line) => (line.length > 400 ? `${line.slice(0, 400)}…` : line);
+    found.push({name: match[1], how: match[2], message: message.slice(0, 12).map(short).join('\n')});
   }
   return found;
 }
