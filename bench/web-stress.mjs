@@ -37,10 +37,16 @@ function options(args) {
   return chosen;
 }
 
-// Runs `command` with `args`, its output kept; resolves to {status, output}.
+// What runs now, stopped should the stress run be stopped.
+const children = new Set();
+
+// Runs `command` with `args`, its output kept; resolves to {status, output}. It runs in a
+// process group of its own, so that stopping it stops the tests it started.
 function run(command, args) {
   return new Promise((resolve, reject) => {
-    const child = spawn(command, args, {cwd: root, stdio: ['ignore', 'pipe', 'pipe']});
+    const child = spawn(command, args, {cwd: root, stdio: ['ignore', 'pipe', 'pipe'], detached: true});
+    children.add(child);
+    child.on('close', () => children.delete(child));
     let output = '';
     child.stdout.on('data', (data) => { output += data; });
     child.stderr.on('data', (data) => { output += data; });
@@ -82,7 +88,13 @@ async function main() {
     busy.push(spawn('taskset', ['-c', chosen.cores, process.execPath, '-e', 'for (;;) {}'], {stdio: 'ignore'}));
   }
   const stopLoad = () => { for (const child of busy) child.kill(); };
-  process.on('SIGINT', () => { stopLoad(); process.exit(130); });
+  for (const signal of ['SIGINT', 'SIGTERM']) {
+    process.on(signal, () => {
+      stopLoad();
+      for (const child of children) process.kill(-child.pid, 'SIGTERM');
+      process.exit(130);
+    });
+  }
   let failedRuns = 0;
   try {
     for (let n = 1; n <= chosen.runs; ++n) {

@@ -45,6 +45,9 @@ async function fetchRules() {
   // Each heading takes the focus when the keys move to it, and the first paragraph on opening.
   for (const heading of rules.querySelectorAll('h2, h3')) heading.setAttribute('tabindex', '-1');
   rules.querySelector('p')?.setAttribute('tabindex', '-1');
+  // In the panel the rules are named by its title: the focus coming into them from "Loading the
+  // rules…", a screen reader says that name before the paragraph.
+  rules.setAttribute('aria-labelledby', 'rules-title');
   return rules;
 }
 

@@ -18,7 +18,7 @@ const indentOf = (line) => line.length - line.trimStart().length;
 // show inside the game's page (rules.js), so their ids have a prefix of their own that none of
 // the page's ids has: a heading "Rules" gave the page a second #rules, which the panel's style
 // then drew as an empty box.
-export const kIdPrefix = 'manual-';
+const kIdPrefix = 'manual-';
 const idOf = (text) => kIdPrefix + text.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '');
 
 // A term and its text on one line: the term, then spaces up to the text at column 14.

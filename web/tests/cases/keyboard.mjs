@@ -37,20 +37,20 @@ export function recordInput() {
 }
 
 // The focused element as the accessibility tree gives it to a screen reader: its role, its
-// text, and the name of the dialog it is in.
+// text, and the names of the dialog and the article it is in.
 async function focusedForScreenReader(t) {
   const tree = await t.page.accessibility.snapshot({interestingOnly: false});
   const textOf = (node) => node.name || (node.children || []).map(textOf).join('');
-  const find = (node, dialog) => {
-    const inside = node.role === 'dialog' ? node.name : dialog;
-    if (node.focused) return {role: node.role, text: textOf(node), dialog: inside};
+  const find = (node, within) => {
+    const inside = ['dialog', 'article'].includes(node.role) ? {...within, [node.role]: node.name} : within;
+    if (node.focused) return {role: node.role, text: textOf(node), ...inside};
     for (const child of node.children || []) {
       const found = find(child, inside);
       if (found) return found;
     }
     return null;
   };
-  return find(tree, null) || {};
+  return find(tree, {}) || {};
 }
 
 async function openRecording(t, query) {
@@ -405,9 +405,10 @@ export const keyboardCases = [
       check(await focused() === 'quenthar - space trading game for the text console',
             `the rules open on "${await focused()}", not their first paragraph`);
       // What a screen reader is given on opening: the focused paragraph's text, inside a dialog
-      // named by the panel's title.
+      // and rules named by the panel's title.
       const heard = await focusedForScreenReader(t);
-      check(heard.dialog === 'How to play' && heard.text === 'quenthar - space trading game for the text console',
+      check(heard.dialog === 'How to play' && heard.article === 'How to play' &&
+            heard.text === 'quenthar - space trading game for the text console',
             `a screen reader is given ${JSON.stringify(heard)} on opening the rules`);
       const shape = await t.page.evaluate(() => ({
         sections: document.querySelectorAll('#rules h2').length - 1,  // less the panel's title
