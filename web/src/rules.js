@@ -42,12 +42,13 @@ async function fetchRules() {
   if (!response.ok) throw new Error(`the server answered ${response.status}`);
   const rules = new DOMParser().parseFromString(await response.text(), 'text/html').querySelector('article');
   if (!rules) throw new Error('rules.html holds no rules');
-  // Each heading takes the focus when the keys move to it, and the first paragraph on opening.
+  // Each heading takes the focus when the keys move to it, and the first paragraph on opening:
+  // named by the panel's title, so that a screen reader says the title, then the paragraph (the
+  // dialog's own name is said as the focus comes into it, on "Loading the rules…").
   for (const heading of rules.querySelectorAll('h2, h3')) heading.setAttribute('tabindex', '-1');
-  rules.querySelector('p')?.setAttribute('tabindex', '-1');
-  // In the panel the rules are named by its title: the focus coming into them from "Loading the
-  // rules…", a screen reader says that name before the paragraph.
-  rules.setAttribute('aria-labelledby', 'rules-title');
+  const first = rules.querySelector('p');
+  first?.setAttribute('tabindex', '-1');
+  first?.setAttribute('aria-labelledby', 'rules-title');
   return rules;
 }
 

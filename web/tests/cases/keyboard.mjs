@@ -36,14 +36,14 @@ export function recordInput() {
   });
 }
 
-// The focused element as the accessibility tree gives it to a screen reader: its role, its
-// text, and the names of the dialog and the article it is in.
+// The focused element as the accessibility tree gives it to a screen reader: its role, name
+// and text, and the name of the dialog it is in.
 async function focusedForScreenReader(t) {
   const tree = await t.page.accessibility.snapshot({interestingOnly: false});
-  const textOf = (node) => node.name || (node.children || []).map(textOf).join('');
+  const textOf = (node) => (node.children || []).map((child) => child.role === 'StaticText' ? child.name : textOf(child)).join('');
   const find = (node, within) => {
-    const inside = ['dialog', 'article'].includes(node.role) ? {...within, [node.role]: node.name} : within;
-    if (node.focused) return {role: node.role, text: textOf(node), ...inside};
+    const inside = node.role === 'dialog' ? {...within, dialog: node.name} : within;
+    if (node.focused) return {role: node.role, name: node.name, text: textOf(node), ...inside};
     for (const child of node.children || []) {
       const found = find(child, inside);
       if (found) return found;
@@ -404,10 +404,10 @@ export const keyboardCases = [
             'F1 does not put the focus in the rules');
       check(await focused() === 'quenthar - space trading game for the text console',
             `the rules open on "${await focused()}", not their first paragraph`);
-      // What a screen reader is given on opening: the focused paragraph's text, inside a dialog
-      // and rules named by the panel's title.
+      // What a screen reader is given on opening: the focused paragraph, named by the panel's
+      // title, and its text, inside the dialog of that name.
       const heard = await focusedForScreenReader(t);
-      check(heard.dialog === 'How to play' && heard.article === 'How to play' &&
+      check(heard.dialog === 'How to play' && heard.name === 'How to play' && heard.role === 'paragraph' &&
             heard.text === 'quenthar - space trading game for the text console',
             `a screen reader is given ${JSON.stringify(heard)} on opening the rules`);
       const shape = await t.page.evaluate(() => ({
