@@ -18,20 +18,24 @@
 //     bytes on the wire, total blocking time, LCP and the page's own longest task, with the
 //     machine's benchmarkIndex and load average. Its mobile settings emulate a touch screen,
 //     so the key pad shows there: the mobile row is also the phone's.
+//   - the page's LCP beside the floor's (bench/floor-page.mjs: the same xterm.js alone writing
+//     the introduction's bytes, as the program wrote them in this run), Lighthouse on its
+//     mobile settings, the two pages in turn, and the ratio of their medians.
 // Medians of several runs; Lighthouse's best of three and the median. A measurement, not a
-// test: it asserts nothing. --only picks parts (bytes, frame, keys, taps, slow4g, lighthouse);
+// test: it asserts nothing. --only picks parts (bytes, frame, keys, taps, slow4g, lighthouse, lcp);
 // QUENTHAR_PAGE_DIR measures another build directory than build/web.
 //
 //   node bench/web.mjs [--runs N] [--lighthouse-runs N] [--only PART,...]
 import {execFileSync} from 'node:child_process';
-import {existsSync, readdirSync, readFileSync} from 'node:fs';
-import {loadavg} from 'node:os';
+import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
+import {loadavg, tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {brotliCompressSync, constants as zlibConstants, gzipSync} from 'node:zlib';
 
 import {Session} from '../web/tests/harness.mjs';
 import {startServer} from '../web/tools/serve.mjs';
+import {writeFloorPage} from './floor-page.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const page = process.env.QUENTHAR_PAGE_DIR || path.join(root, 'build/web');  // as the browser tests take it
@@ -41,7 +45,7 @@ const option = (name, fallback) => {
 };
 const runs = Number(option('--runs', 7));
 const lighthouseRuns = Number(option('--lighthouse-runs', 3));
-const parts = option('--only', 'bytes,frame,keys,taps,slow4g,lighthouse').split(',');
+const parts = option('--only', 'bytes,frame,keys,taps,slow4g,lighthouse,lcp').split(',');
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kb = (bytes) => (bytes / 1024).toFixed(1);
 
@@ -224,7 +228,8 @@ async function loadLighthouse() {
   const here = path.dirname(fileURLToPath(import.meta.url));
   if (!existsSync(path.join(here, 'node_modules/lighthouse'))) {
     console.log('Installing Lighthouse into bench/node_modules (bench/package-lock.json)...');
-    execFileSync('npm', ['ci', '--no-audit', '--no-fund', '--loglevel=error'], {cwd: here, stdio: 'inherit'});
+    execFileSync('npm', ['ci', '--no-audit', '--no-fund', '--no-update-notifier', '--loglevel=error'],
+                 {cwd: here, stdio: 'inherit'});
   }
   const {default: lighthouse} = await import('lighthouse');
   const {default: desktop} = await import('lighthouse/core/config/desktop-config.js');
@@ -326,6 +331,69 @@ async function lighthouseFigures() {
   }
 }
 
+// In every document, before the page's scripts: window.quentharWritten collects the bytes
+// written into the terminal, and window.quentharIntroduction becomes true once the
+// introduction's last line is there (the program then waits for a key).
+function recordIntroduction() {
+  window.quentharWritten = [];
+  Object.defineProperty(window, 'quentharTerminal', {
+    configurable: true,
+    set(term) {
+      Object.defineProperty(window, 'quentharTerminal', {value: term, writable: true});
+      const write = term.write.bind(term);
+      term.write = (data, callback) => {
+        window.quentharWritten.push(...(typeof data === 'string' ? new TextEncoder().encode(data) : data));
+        write(data, callback);
+      };
+      const listener = term.onWriteParsed(() => {
+        if (!term.buffer.active.getLine(20)?.translateToString(true).includes('Press any key to continue...')) return;
+        listener.dispose();
+        window.quentharIntroduction = true;
+      });
+    },
+  });
+}
+
+// The bytes of the introduction's first page, as the program writes them on the page.
+async function introductionBytes() {
+  const session = await Session.open({page: 'shipped', onNewDocument: recordIntroduction});
+  try {
+    await session.page.waitForFunction(() => window.quentharIntroduction === true);
+    return Buffer.from(await session.page.evaluate(() => window.quentharWritten));
+  } finally {
+    await session.close();
+  }
+}
+
+// Lighthouse's LCP on its mobile settings for the page and for the floor, in turn.
+async function lcpAgainstFloor() {
+  const tools = await loadLighthouse();
+  const bytes = await introductionBytes();
+  const floor = mkdtempSync(path.join(tmpdir(), 'quenthar-floor-'));
+  await writeFloorPage(floor, bytes);
+  const servers = {page: await startServer(page, 0), floor: await startServer(floor, 0)};
+  const lcp = {page: [], floor: []};
+  const ms = (value) => `${value.toFixed(0)} ms`;
+  console.log(`The page's LCP beside the floor's (xterm.js alone writing the introduction's ${bytes.length} ` +
+              'bytes), Lighthouse mobile:');
+  try {
+    for (let i = 0; i < lighthouseRuns; ++i) {
+      for (const which of ['page', 'floor']) {
+        const before = loadAverage();
+        const run = summary(await lighthouseRun(tools, `http://127.0.0.1:${servers[which].address().port}/`, 'mobile'));
+        lcp[which].push(run.lcp);
+        console.log(`  ${which} run ${i + 1}: LCP ${ms(run.lcp)} (FCP ${ms(run.fcp)}, element ${run.lcpElement}); ` +
+                    `benchmarkIndex ${run.benchmarkIndex.toFixed(0)}, load average ${before} then ${loadAverage()}`);
+      }
+    }
+  } finally {
+    for (const server of Object.values(servers)) await new Promise((resolve) => server.close(resolve));
+    rmSync(floor, {recursive: true, force: true});
+  }
+  console.log(`LCP, median of ${lighthouseRuns}: the page ${ms(median(lcp.page))}, the floor ${ms(median(lcp.floor))}: ` +
+              `${(median(lcp.page) / median(lcp.floor)).toFixed(2)} x the floor`);
+}
+
 console.log(`Quenthar's page on ${new Date().toISOString().slice(0, 10)}, ${runs} runs per figure\n`);
 const list = (times) => times.map((t) => t.toFixed(0)).join(', ');
 if (parts.includes('bytes')) pageBytes();
@@ -353,3 +421,4 @@ if (parts.includes('slow4g')) {
               `${median(frame).toFixed(0)} ms (${list(frame)})`);
 }
 if (parts.includes('lighthouse')) await lighthouseFigures();
+if (parts.includes('lcp')) await lcpAgainstFloor();

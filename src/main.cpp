@@ -2,6 +2,7 @@
 #include <clocale>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "core/command_line.h"
 #include "core/game.h"
@@ -12,11 +13,17 @@
 int main(int argc, char** argv) {
     // --help, --version and a wrong command line are answered without touching the terminal;
     // without a terminal to play on, the game ends before writing a byte to it.
-    if (auto status = quenthar::answer_command_line(argc, argv, stdout, stderr)) return *status;
+    bool plain = false;
+    if (auto status = quenthar::answer_command_line(argc, argv, stdout, stderr, plain)) {
+        return *status;
+    }
     if (auto status = quenthar::refuse_without_terminal(stderr)) return *status;
     std::setlocale(LC_ALL, "");  // the user's thousands separator for money amounts
-    const quenthar::ConsoleTitle title("Quenthar");  // given back on the way out
+    // Given back on the way out. Plain text sends the terminal nothing but its lines.
+    std::optional<quenthar::ConsoleTitle> title;
+    if (!plain) title.emplace("Quenthar");
     quenthar::SeededRandom random(static_cast<std::uint64_t>(std::time(nullptr)));
     quenthar::Game game(random);
-    return quenthar::run_game(game, quenthar::Pauses{});
+    return quenthar::run_game(game, quenthar::Pauses{},
+                              plain ? quenthar::Form::kPlain : quenthar::Form::kFullScreen);
 }

@@ -13,7 +13,7 @@ namespace {
 using Action = CommandLine::Action;
 
 constexpr std::string_view kHelp =
-    "Usage: quenthar [--help | --version]\n"
+    "Usage: quenthar [--plain | --help | --version]\n"
     "\n"
     "Quenthar is a single-player, turn-based space trading game for a text console\n"
     "of at least 80 x 25. With a leased starship, 2,000,000 credits and twenty cargo\n"
@@ -21,14 +21,17 @@ constexpr std::string_view kHelp =
     "two-year lease runs out. Started without arguments, the game begins.\n"
     "\n"
     "Options:\n"
+    "  --plain        play in plain lines of text, for a screen reader or a braille\n"
+    "                 display: no frames, no cursor movement, any terminal and size;\n"
+    "                 Ctrl+L says the whole screen again\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
     "Exit status:\n"
     "  0        the game ended normally, or the help or version was shown\n"
     "  1        standard input or output is not a terminal, the terminal cannot play\n"
-    "           (unknown TERM, no cursor addressing, smaller than 80 x 25), or the\n"
-    "           help or version could not be written\n"
+    "           (unknown TERM, no cursor addressing, smaller than 80 x 25: --plain\n"
+    "           plays there), or the help or version could not be written\n"
     "  2        the terminal's input ended during play\n"
     "  64       the command line was wrong\n"
     "  128 + N  ended by signal N (SIGTERM, SIGINT, SIGHUP)\n"
@@ -44,7 +47,7 @@ std::optional<Action> option_action(std::string_view argument) {
 }
 
 CommandLine usage_error(std::string_view what, std::string_view argument) {
-    return {Action::kUsageError,
+    return {Action::kUsageError, false,
             "quenthar: " + std::string(what) + " '" + shown_argument(argument) + "'"};
 }
 
@@ -66,10 +69,15 @@ bool write_all(std::string_view text, std::FILE* out) {
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     std::optional<Action> first_option;
+    bool plain = false;
     bool options_ended = false;
     for (std::string_view argument : arguments) {
         if (!options_ended && argument == "--") {
             options_ended = true;
+            continue;
+        }
+        if (!options_ended && argument == "--plain") {
+            plain = true;
             continue;
         }
         const std::optional<Action> action = options_ended ? std::nullopt : option_action(argument);
@@ -80,7 +88,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
         const bool looks_like_option = !options_ended && argument.size() > 1 && argument[0] == '-';
         return usage_error(looks_like_option ? "unknown option" : "unexpected argument", argument);
     }
-    return {first_option.value_or(Action::kPlay), {}};
+    const Action action = first_option.value_or(Action::kPlay);
+    return {action, action == Action::kPlay && plain, {}};
 }
 
 std::string shown_argument(std::string_view argument, std::size_t max_shown) {
@@ -98,12 +107,13 @@ std::string_view help_text() { return kHelp; }
 std::string version_text() { return std::string("quenthar ") + QUENTHAR_VERSION + "\n"; }
 
 std::optional<int> answer_command_line(int argc, const char* const* argv, std::FILE* out,
-                                       std::FILE* err) {
+                                       std::FILE* err, bool& plain) {
     std::vector<std::string_view> arguments;
     for (int index = 1; index < argc; ++index) arguments.emplace_back(argv[index]);
     const CommandLine command_line = parse_command_line(arguments);
     switch (command_line.action) {
         case Action::kPlay:
+            plain = command_line.plain;
             return std::nullopt;
         case Action::kUsageError:
             std::fprintf(err, "%s\n%s\n", command_line.problem.c_str(), kTryHelp.data());

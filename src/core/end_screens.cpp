@@ -24,11 +24,11 @@ void draw_bold(WINDOW* window, int row, int column, const char* text) {
 
 // Asks on the drawn screen; the draw function shows it again after a terminal resize.
 template <typename Draw>
-bool ask_yes_no(Display& display, Draw draw) {
-    flushinp();  // a key typed before the question shows is no answer to it
+bool ask_yes_no(Display& display, ScreenName name, Draw draw) {
+    drop_typed_ahead();  // a key typed before the question shows is no answer to it
     draw();
     wrefresh(display.main_win);
-    ScreenScope scope(display, [&] {
+    ScreenScope scope(display, name, [&] {
         draw();
         wrefresh(display.main_win);
     });
@@ -66,10 +66,10 @@ void show_victory(Game& game) {
     WINDOW* window = display.main_win;
     werase(window);
     display.resize_main(kScreenRows);  // the whole screen, for good
-    flushinp();  // a key typed during the last pop-up must not end the game unseen
+    drop_typed_ahead();  // a key typed during the last pop-up must not end the game unseen
     draw_victory(game, window);
     {
-        ScreenScope scope(display, [&] { draw_victory(game, window); });
+        ScreenScope scope(display, ScreenName::kVictory, [&] { draw_victory(game, window); });
         read_key(display, window);
     }
     game.state.phase = PHASE_QUIT;
@@ -83,7 +83,8 @@ void lease_expired(Game& game) {
     GameState& state = game.state;
     const bool renewal_offered = can_renew(state);
     game.note(Moment::kLeaseExpired, renewal_offered ? 1 : 0);
-    const bool yes = ask_yes_no(display, [&] {
+    const ScreenName name = renewal_offered ? ScreenName::kLease : ScreenName::kPlayAgain;
+    const bool yes = ask_yes_no(display, name, [&] {
         begin_end_screen(window);
         draw_bold(window, 1, 25, "Your lease has expired");
         if (renewal_offered) {
@@ -111,7 +112,7 @@ void game_over(Game& game) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
     game.note(Moment::kGameOver);
-    const bool yes = ask_yes_no(display, [&] {
+    const bool yes = ask_yes_no(display, ScreenName::kGameOver, [&] {
         begin_end_screen(window);
         wattrset(window, A_BOLD);
         mvwaddstr(window, 3, 25, "Game Over");

@@ -56,7 +56,7 @@ void draw_legend_page(WINDOW* window) {
 
 void show_page(Display& display, void (*draw)(WINDOW*)) {
     WINDOW* window = display.main_win;
-    ScreenScope scope(display, [&] { draw(window); });
+    ScreenScope scope(display, ScreenName::kIntroduction, [&] { draw(window); });
     draw(window);
     read_key(display, window);
 }

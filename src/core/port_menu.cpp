@@ -44,6 +44,7 @@ void show_invalid_command(Game& game) {
     mvwaddstr(window, 3, 27, "Invalid command");
     wattrset(window, 0);
     wrefresh(window);
+    display.show_transient(ScreenName::kNotice, window);
     display.pause(display.pauses().notice_ms);
 }
 
@@ -122,7 +123,7 @@ void dispatch_command(Game& game) {
     WINDOW* window = display.main_win;
     // Keys typed during a pop-up or notice are not commands. The menu goes out only after
     // they are dropped, so a key pressed once the menu shows is never lost.
-    flushinp();
+    drop_typed_ahead();
     doupdate();
     // keypad() sends the keypad-transmit sequence even when the mode is on already: a menu
     // turn would carry those bytes every time.
@@ -130,7 +131,7 @@ void dispatch_command(Game& game) {
     raw();
     int key = 0;
     {
-        ScreenScope scope(display, [&] {
+        ScreenScope scope(display, ScreenName::kPortMenu, [&] {
             clear_main_window(game);
             port_menu(game);
         });

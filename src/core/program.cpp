@@ -44,9 +44,9 @@ void turn_loop(Game& game) {
     }
 }
 
-int run_game(Game& game, const Pauses& pauses) {
+int run_game(Game& game, const Pauses& pauses, Form form) {
     std::string problem;
-    std::unique_ptr<Display> display = Display::open(pauses, problem);
+    std::unique_ptr<Display> display = Display::open(pauses, problem, form);
     if (display == nullptr) {
         // The display has already left curses mode: the message lands on a sane terminal.
         std::fprintf(stderr, "%s\n", problem.c_str());

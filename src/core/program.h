@@ -12,8 +12,9 @@ inline constexpr int kExitTerminalLost = 2;  // the terminal went away during pl
 
 // Opens the display, runs the phase loop until the player is done and closes the display.
 // A game whose phase is still 0 starts with a new game; a prepared one (phase
-// PHASE_PLAYING) goes straight to its turns. Returns the process's exit status.
-int run_game(Game& game, const Pauses& pauses);
+// PHASE_PLAYING) goes straight to its turns, on the full screen or in plain text. Returns the
+// process's exit status.
+int run_game(Game& game, const Pauses& pauses, Form form = Form::kFullScreen);
 
 // The loops of run_game on a display that is already open.
 int run_game_on(Game& game, Display& display);

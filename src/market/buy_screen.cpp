@@ -78,7 +78,7 @@ void complete_purchase(Game& game, int lot) {
 void buy_cargo(Game& game) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
-    flushinp();
+    drop_typed_ahead();
     draw_title(game, window);
     // The first two refusals come over the menu still on the screen.
     if (const BuyRefusal refusal = check_can_buy(game); refusal != BuyRefusal::kNone) {
@@ -91,7 +91,7 @@ void buy_cargo(Game& game) {
     int key = 0;
     {
         const TypingCursor cursor;
-        ScreenScope scope(display, [&] {
+        ScreenScope scope(display, ScreenName::kBuy, [&] {
             draw_title(game, window);
             draw_listing(game, window);
             wrefresh(window);

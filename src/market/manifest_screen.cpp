@@ -90,7 +90,7 @@ void show_page_and_wait(Game& game, int page, const char* prompt) {
         draw_continue_prompt(display.manifest_win, kPromptRow, 20, prompt);
     };
     draw();
-    ScreenScope scope(display, draw);
+    ScreenScope scope(display, ScreenName::kManifest, draw);
     read_key(display, display.manifest_win);
 }
 
@@ -114,13 +114,13 @@ std::string ask_for_bay(Game& game, int page) {
         show_manifest(game, page);
         mvwaddstr(window, kPromptRow, 17, "Select cargo bay to sell: ");
     };
-    flushinp();
+    drop_typed_ahead();
     echo();
     draw();
     std::string answer;
     {
         const TypingCursor cursor;
-        ScreenScope scope(display, draw);
+        ScreenScope scope(display, ScreenName::kSell, draw);
         answer = read_line(display, window, 2);
     }
     // Put back the frame and title that echoing a line may disturb, and show the result.

@@ -73,7 +73,7 @@ void show_star_map_and_wait(Game& game) {
         draw_continue_prompt(window, 20, 27, "Press any key");
     };
     draw();
-    ScreenScope scope(display, draw);
+    ScreenScope scope(display, ScreenName::kStarMap, draw);
     read_key(display, window);
 }
 

@@ -27,14 +27,14 @@ void draw_destination_prompt(WINDOW* window) {
 std::string ask_destination(Game& game) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
-    flushinp();  // before the map shows, so that no key pressed once it is visible is lost
+    drop_typed_ahead();  // before the map shows, so that no key pressed once it is visible is lost
     show_star_map(game);
     echo();
     draw_destination_prompt(window);
     std::string answer;
     {
         const TypingCursor cursor;
-        ScreenScope scope(display, [&] {
+        ScreenScope scope(display, ScreenName::kDestination, [&] {
             show_star_map(game);
             draw_destination_prompt(window);
         });
@@ -91,10 +91,10 @@ void arrive(Game& game, const TripReport& trip) {
     }
     generate_market(game);
     appraise_cargo(game);
-    flushinp();  // keys typed ahead at the destination prompt must not skip the report
+    drop_typed_ahead();  // keys typed ahead at the destination prompt must not skip the report
     draw_enter_prompt(game);
     {
-        ScreenScope scope(display, [&] {
+        ScreenScope scope(display, ScreenName::kArrivalReport, [&] {
             draw_arrival_report(game, trip);
             draw_enter_prompt(game);
         });

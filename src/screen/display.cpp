@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "screen/plain_form.h"
 #include "screen/platform.h"
 
 namespace quenthar {
@@ -17,6 +18,9 @@ namespace {
 
 // A lone Escape is delivered after this many milliseconds instead of curses' default second.
 constexpr int kEscapeDelayMs = 25;
+
+// Where the full screen cannot play, the plain form can.
+constexpr const char* kPlainHint = "; play in plain text with quenthar --plain";
 
 std::string terminal_name() {
     const char* term = std::getenv("TERM");
@@ -27,19 +31,21 @@ std::string terminal_name() {
 bool terminal_can_play(std::string& problem) {
     const std::string name = terminal_name();
     if (name.empty()) {
-        problem = "quenthar: TERM is not set; set it to your terminal's type (for example xterm)";
+        problem =
+            "quenthar: TERM is not set; set it to your terminal's type (for example xterm), or "
+            "play in plain text with quenthar --plain";
         return false;
     }
     int status = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-        problem = "quenthar: unknown terminal type \"" + name + "\"";
+        problem = "quenthar: unknown terminal type \"" + name + "\"" + kPlainHint;
         return false;
     }
     const char* cup_string = tigetstr(const_cast<char*>("cup"));
     const bool addressable = cup_string != nullptr && cup_string != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
     if (!addressable) {
-        problem = "quenthar: the terminal \"" + name + "\" cannot move the cursor";
+        problem = "quenthar: the terminal \"" + name + "\" cannot move the cursor" + kPlainHint;
         return false;
     }
     return true;
@@ -88,7 +94,24 @@ void real_terminal_size(int& rows, int& cols) {
 
 }  // namespace
 
-std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& problem) {
+std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& problem, Form form) {
+    if (form == Form::kPlain) {
+        std::unique_ptr<Display> display(new Display(pauses));
+        remember_terminal_modes();
+        if (!display->start_plain_curses()) {
+            problem = "quenthar: cannot start the plain form";
+            return nullptr;
+        }
+        define_colour_pairs();  // the highlights the plain form puts in words
+        PlainForm* plain = display->plain();
+        display->screen_listeners.emplace_back(
+            [plain](ScreenName screen) { plain->shown(screen); });
+        if (!display->create_windows()) {
+            problem = "quenthar: cannot create the game's windows";
+            return nullptr;
+        }
+        return display;
+    }
     if (!terminal_can_play(problem)) return nullptr;
     std::unique_ptr<Display> display(new Display(pauses));  // handles the ending signals
     remember_terminal_modes();
@@ -114,7 +137,7 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
     if (rows < kScreenRows || cols < kScreenCols) {
         problem = "quenthar: the terminal must be at least " + std::to_string(kScreenCols) + " x " +
                   std::to_string(kScreenRows) + "; it is " + std::to_string(cols) + " x " +
-                  std::to_string(rows);
+                  std::to_string(rows) + kPlainHint;
         return nullptr;  // the destructor ends curses mode before the caller prints
     }
     // Curses keeps the terminal's real size: the board is placed inside it, and nothing is
@@ -133,6 +156,8 @@ std::unique_ptr<Display> Display::open(const Pauses& pauses, std::string& proble
     sigprocmask(SIG_BLOCK, &resize_signal, nullptr);
     return display;
 }
+
+Display::Display(const Pauses& pauses) : pauses_(pauses) {}
 
 bool Display::start_curses() {
     const EndingSignalsHeld held;  // the handler learns of curses mode as it starts
@@ -174,6 +199,11 @@ Display::~Display() {
     sigemptyset(&resize_signal);
     sigaddset(&resize_signal, SIGWINCH);
     sigprocmask(SIG_UNBLOCK, &resize_signal, nullptr);
+    plain_.reset();  // its last line goes out while the windows still exist
+    if (plain_sink_ != nullptr) {
+        end_plain_curses();
+        return;
+    }
     if (screen_ == nullptr) return;
     for (WINDOW* window : {notice_win, popup_win, ship_win, manifest_win, status_win, main_win}) {
         if (window != nullptr) delwin(window);
@@ -230,6 +260,7 @@ bool Display::handle_resize() {
     if (LINES < kScreenRows || COLS < kScreenCols) {
         layout_rows_ = LINES;
         layout_cols_ = COLS;
+        if (!too_small_) unannounced_ = true;  // the player now sees the request alone
         too_small_ = true;
         werase(stdscr);
         wnoutrefresh(stdscr);
@@ -239,21 +270,85 @@ bool Display::handle_resize() {
         doupdate();
         return false;
     }
+    // Back from the request the player is on the screen again; a board that has only moved
+    // shows the same screen, announced already.
+    if (too_small_) unannounced_ = true;
+    cursor_unplaced_ = true;
     too_small_ = false;
     restore_layout();
     // The board may have moved: nothing of it is left where it stood before.
     werase(stdscr);
     wnoutrefresh(stdscr);
     clearok(curscr, TRUE);
-    for (const auto& draw : screens) draw();
+    for (const Layer& layer : screens) layer.draw();
     doupdate();
     return true;
 }
 
-ScreenScope::ScreenScope(Display& display, std::function<void()> draw) : display_(display) {
-    display_.screens.push_back(std::move(draw));
+std::optional<ScreenName> Display::current_screen() const {
+    for (auto layer = screens.rbegin(); layer != screens.rend(); ++layer) {
+        if (layer->name.has_value()) return layer->name;
+    }
+    return std::nullopt;
 }
 
-ScreenScope::~ScreenScope() { display_.screens.pop_back(); }
+void Display::shown(ScreenName screen) {
+    platform::screen_shown(name_of(screen));
+    for (const auto& listener : screen_listeners) listener(screen);
+}
+
+void Display::bring_out(WINDOW* window, bool typed) {
+    if (typed) {
+        // What the read would refresh, sent before the screen is announced; the cursor stays
+        // where the player types.
+        if (is_wintouched(window)) wrefresh(window);
+        return;
+    }
+    wnoutrefresh(window);
+    // The board's last cell, below the status rows: a screen reader that reads a changed
+    // screen down to the cursor's row reads all of it. The window keeps its own cursor.
+    setsyx(board_top_ + kScreenRows - 1, board_left_ + kScreenCols - 1);
+    doupdate();
+}
+
+void Display::before_wait(WINDOW* window) {
+    if (too_small_) {
+        if (unannounced_) {
+            unannounced_ = false;
+            shown(ScreenName::kTooSmall);
+        }
+        return;
+    }
+    const std::optional<ScreenName> screen = current_screen();
+    if (!screen.has_value() || !(unannounced_ || cursor_unplaced_)) return;
+    bring_out(window, typed_at(*screen));
+    cursor_unplaced_ = false;
+    if (unannounced_) {
+        unannounced_ = false;
+        shown(*screen);
+    }
+}
+
+void Display::show_transient(ScreenName screen, WINDOW* window) {
+    bring_out(window, false);  // the cursor rests below it too
+    shown(screen);
+    unannounced_ = true;  // whatever the game waits on next is announced, even if unchanged
+}
+
+ScreenScope::ScreenScope(Display& display, ScreenName name, std::function<void()> draw)
+    : display_(display) {
+    display_.screens.push_back({name, std::move(draw)});
+    display_.unannounced_ = true;
+}
+
+ScreenScope::ScreenScope(Display& display, std::function<void()> draw) : display_(display) {
+    display_.screens.push_back({std::nullopt, std::move(draw)});
+}
+
+ScreenScope::~ScreenScope() {
+    // Leaving a screen: what the game waits on next is a screen the player comes to.
+    if (display_.screens.back().name.has_value()) display_.unannounced_ = true;
+    display_.screens.pop_back();
+}
 
 }  // namespace quenthar

@@ -27,7 +27,7 @@ void draw_status_bar(Game& game) {
     wrefresh(window);
 }
 
-void show_message(Game& game, const char* text, short pair) {
+void show_message(Game& game, const char* text, short pair, ScreenName name) {
     Display& display = display_of(game);
     // One column of frame on each side of the text.
     WINDOW* window = display.place_popup(static_cast<int>(std::strlen(text)) + 2);
@@ -39,6 +39,7 @@ void show_message(Game& game, const char* text, short pair) {
     mvwaddstr(window, 1, 1, text);
     wattrset(window, 0);
     wrefresh(window);
+    display.show_transient(name, window);
     display.pause(display.pauses().popup_ms);
 }
 

@@ -18,8 +18,8 @@ void draw_status_bar(Game& game);
 
 // Shows a one-line pop-up in the colour pair (3 for a success, 4 for a refusal) for the
 // pop-up pause, then returns. The pop-up stays until the windows under it are redrawn; keys
-// typed meanwhile stay queued.
-void show_message(Game& game, const char* text, short pair);
+// typed meanwhile stay queued. It is announced as `name` as it shows.
+void show_message(Game& game, const char* text, short pair, ScreenName name = ScreenName::kPopup);
 
 // Writes the lines at consecutive rows from (row, column), unformatted, in the window's
 // current attribute. Does not refresh.

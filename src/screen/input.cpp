@@ -1,7 +1,11 @@
 #include "screen/input.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 
+#include "screen/plain_form.h"
 #include "screen/platform.h"
 
 namespace quenthar {
@@ -34,6 +38,7 @@ int key_at_hand(WINDOW* window) {
 int read_key(Display& display, WINDOW* window) {
     int interruptions = 0;
     for (;;) {
+        if (PlainForm* plain = display.plain()) plain->before_wait();
         if (display.before_key_read) display.before_key_read();
         // Curses may shrink the screen before it reports the resize, leaving centred windows
         // partly outside it: lay them out again before a read refreshes one of them.
@@ -41,6 +46,7 @@ int read_key(Display& display, WINDOW* window) {
         // The read refreshes the window it reads from: while the terminal is too small that
         // is the request to enlarge it, not a game window.
         WINDOW* from = display.too_small() ? display.notice_win : window;
+        display.before_wait(from);
         int key = key_at_hand(from);
         if (key == ERR) {
             if (!platform::wait_for_input())
@@ -58,6 +64,7 @@ int read_key(Display& display, WINDOW* window) {
             continue;
         }
         if (display.too_small()) continue;
+        if (PlainForm* plain = display.plain(); plain != nullptr && plain->takes(key)) continue;
         return key;
     }
 }
@@ -68,7 +75,7 @@ std::string read_line(Display& display, WINDOW* window, int max_chars) {
     int start_col = 0;
     getyx(window, start_row, start_col);
     // After a resize the screen is drawn anew: put the typed text back after the prompt.
-    ScreenScope echo_again(display, [&] {
+    ScreenScope echo_again(display, [&] {  // a part of the prompt's screen
         mvwaddstr(window, start_row, start_col, text.c_str());
         wrefresh(window);
     });
@@ -89,6 +96,13 @@ std::string read_line(Display& display, WINDOW* window, int max_chars) {
     }
     echo();  // every prompt that reads a line runs with echo on, and leaves it on
     return text;
+}
+
+void drop_typed_ahead() {
+    flushinp();
+#ifndef __EMSCRIPTEN__
+    tcflush(STDIN_FILENO, TCIFLUSH);  // on the full screen the same terminal, flushed twice
+#endif
 }
 
 bool await_yes_no(Display& display, WINDOW* window) {

@@ -1,6 +1,9 @@
-// What differs between a terminal and a web page, chosen by the build: the wait for a key and
-// a timed pause. Everything else in the game is the same code on both.
+// What differs between a terminal and a web page, chosen by the build: the wait for a key, a
+// timed pause and the news of which screen shows. Everything else in the game is the same code on
+// both.
 #pragma once
+
+#include <string_view>
 
 namespace quenthar::platform {
 
@@ -12,5 +15,9 @@ bool wait_for_input();
 
 // Waits `milliseconds` (more than 0) without reading a key; keys typed meanwhile stay queued.
 void pause(int milliseconds);
+
+// The screen called `name` (see screen_name.h) shows, everything drawn before it sent. A
+// terminal is told nothing (no byte of the game changes); the web page is told the name.
+void screen_shown(std::string_view name);
 
 }  // namespace quenthar::platform

@@ -10,6 +10,11 @@ namespace {
 // Resolves once the page's input queue holds bytes (web/glue/terminal.js).
 EM_ASYNC_JS(void, wait_for_typed_bytes, (), { await Module.quentharInput.whenReadable(); });
 
+// Hands the page what the program has written so far, then the screen's name, so that the page
+// knows which write drew the screen (web/glue/terminal.js).
+EM_JS(void, tell_screen_shown, (const char* name, int length),
+      { Module.quentharScreenShown(UTF8ToString(name, length)); });
+
 }  // namespace
 
 namespace quenthar::platform {
@@ -24,5 +29,9 @@ bool wait_for_input() {
 // pauses. This pause sleeps the same way: emscripten_sleep gives the page its turn meanwhile,
 // to draw and to take keys.
 void pause(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+
+void screen_shown(std::string_view name) {
+    tell_screen_shown(name.data(), static_cast<int>(name.size()));
+}
 
 }  // namespace quenthar::platform

@@ -26,4 +26,7 @@ bool wait_for_input() {
 
 void pause(int milliseconds) { napms(milliseconds); }
 
+// A terminal has no channel for it; a reader there learns the screen from the plain form.
+void screen_shown(std::string_view) {}
+
 }  // namespace quenthar::platform

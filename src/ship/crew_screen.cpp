@@ -28,12 +28,13 @@ void draw_negotiation(Game& game, WINDOW* window, std::int32_t demand) {
 std::int32_t read_offer(Game& game, std::int32_t demand) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
-    flushinp();  // Enter pressed during a pop-up must not become an empty offer
+    drop_typed_ahead();  // Enter pressed during a pop-up must not become an empty offer
     draw_negotiation(game, window, demand);
     std::string text;
     {
         const TypingCursor cursor;
-        ScreenScope scope(display, [&] { draw_negotiation(game, window, demand); });
+        ScreenScope scope(display, ScreenName::kNegotiation,
+                          [&] { draw_negotiation(game, window, demand); });
         text = read_line(display, window, 10);
     }
     return parse_typed_number(text);
@@ -52,7 +53,7 @@ void negotiate_salary(Game& game) {
     const std::int32_t salary = game.state.crew_salary;
     const std::int32_t demand = draw_salary_demand(game);
     game.note(Moment::kStrikeCalled, demand);
-    show_message(game, "The crew has gone on strike!", kWhiteOnRed);
+    show_message(game, "The crew has gone on strike!", kWhiteOnRed, ScreenName::kStrike);
     echo();
     std::int32_t attempts = 0;
     for (;;) {

@@ -41,7 +41,8 @@ void repair_ship(Game& game) {
     draw_drydock(game, window, cost, time);
     bool yes = false;
     {
-        ScreenScope scope(display, [&] { draw_drydock(game, window, cost, time); });
+        ScreenScope scope(display, ScreenName::kDrydock,
+                          [&] { draw_drydock(game, window, cost, time); });
         yes = await_yes_no(display, window);
     }
     if (!yes) return;

@@ -46,7 +46,8 @@ void draw_ship_status(Game& game, WINDOW* window) {
 void inspect_ship(Game& game) {
     Display& display = display_of(game);
     draw_ship_status(game, display.ship_win);
-    ScreenScope scope(display, [&] { draw_ship_status(game, display.ship_win); });
+    ScreenScope scope(display, ScreenName::kShipStatus,
+                      [&] { draw_ship_status(game, display.ship_win); });
     read_key(display, display.ship_win);
 }
 

@@ -64,7 +64,7 @@ void upgrade_ship(Game& game) {
     int key = 0;
     {
         const TypingCursor cursor;
-        ScreenScope scope(display, [&] {
+        ScreenScope scope(display, ScreenName::kShipyard, [&] {
             draw_shipyard(game, window);
             wrefresh(window);
         });

@@ -35,8 +35,8 @@ std::string as_terminal_gets_it(const std::string& text) {
 
 // The help as it ought to read; its exact wording belongs to the program.
 testing::AssertionResult is_help(const std::string& text) {
-    for (std::string_view part :
-         {"Usage: quenthar", "-h, --help", "-V, --version", "Exit status", "64", "quenthar(6)"}) {
+    for (std::string_view part : {"Usage: quenthar", "--plain", "-h, --help", "-V, --version",
+                                  "Exit status", "64", "quenthar(6)"}) {
         if (text.find(part) == std::string::npos)
             return testing::AssertionFailure() << "no \"" << part << "\" in the help:\n" << text;
     }

@@ -154,6 +154,7 @@ TEST_P(TooSmallTerminal, EndsWithStatusOneAndSaysWhy) {
     const std::string found =
         std::to_string(GetParam().cols) + " x " + std::to_string(GetParam().rows);
     EXPECT_NE(lines[0].find(found), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("quenthar --plain"), std::string::npos) << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallTerminal,
@@ -182,6 +183,8 @@ TEST_P(UnplayableTerminal, EndsWithStatusOneAndOneLine) {
     const std::vector<std::string> lines = terminal.error_lines();
     ASSERT_EQ(lines.size(), 1u) << terminal.error_output();
     EXPECT_NE(lines[0].find(GetParam().mentioned), std::string::npos) << lines[0];
+    // Where the full screen cannot play, the plain form can.
+    EXPECT_NE(lines[0].find("quenthar --plain"), std::string::npos) << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, UnplayableTerminal,

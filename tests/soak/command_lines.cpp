@@ -16,16 +16,20 @@ namespace quenthar::soak {
 namespace {
 
 // What the command line should do, worked out apart from the game's parser: "--" ends the
-// options, after which nothing may follow; any other argument than the four options is wrong.
-enum class Expected { kPlay, kHelp, kVersion, kUsageError };
+// options, after which nothing may follow; any other argument than the five options is wrong.
+// --plain only changes how play looks: help and version still win.
+enum class Expected { kPlay, kPlayPlain, kHelp, kVersion, kUsageError };
 
 Expected expected_answer(const std::vector<std::string>& arguments) {
     std::optional<Expected> first;
+    bool plain = false;
     bool ended = false;
     for (const std::string& argument : arguments) {
         if (ended) return Expected::kUsageError;
         if (argument == "--") {
             ended = true;
+        } else if (argument == "--plain") {
+            plain = true;
         } else if (argument == "-h" || argument == "--help") {
             first = first.value_or(Expected::kHelp);
         } else if (argument == "-V" || argument == "--version") {
@@ -34,7 +38,7 @@ Expected expected_answer(const std::vector<std::string>& arguments) {
             return Expected::kUsageError;
         }
     }
-    return first.value_or(Expected::kPlay);
+    return first.value_or(plain ? Expected::kPlayPlain : Expected::kPlay);
 }
 
 std::string random_bytes(std::mt19937_64& random, std::size_t length) {
@@ -46,9 +50,9 @@ std::string random_bytes(std::mt19937_64& random, std::size_t length) {
 }
 
 std::string random_argument(std::mt19937_64& random) {
-    static constexpr std::array<std::string_view, 14> kWords = {
-        "-h",   "--help", "-V",       "--version", "--",  "",        "-",
-        "--he", "-hV",    "--help=x", "-H",        "foo", "--bogus", "\033[2J"};
+    static constexpr std::array<std::string_view, 16> kWords = {
+        "-h",  "--help",   "-V", "--version", "--",      "",        "-",       "--he",
+        "-hV", "--help=x", "-H", "foo",       "--bogus", "\033[2J", "--plain", "--plai"};
     switch (std::uniform_int_distribution<int>(0, 9)(random)) {
         case 0:
             return random_bytes(random, std::uniform_int_distribution<std::size_t>(1, 300)(random));
@@ -82,11 +86,13 @@ std::string described(const std::vector<std::string>& arguments) {
 }
 
 // The problem with one answer, or an empty string when it is right.
-std::string judge(Expected expected, std::optional<int> status, const std::string& out,
+std::string judge(Expected expected, std::optional<int> status, bool plain, const std::string& out,
                   const std::string& err) {
     switch (expected) {
         case Expected::kPlay:
+        case Expected::kPlayPlain:
             if (status.has_value() || !out.empty() || !err.empty()) return "did not start the game";
+            if (plain != (expected == Expected::kPlayPlain)) return "not the form of play asked";
             return {};
         case Expected::kHelp:
             if (status != 0 || out != help_text() || !err.empty()) return "the help was not shown";
@@ -125,10 +131,11 @@ std::vector<std::string> check_command_lines(std::uint64_t seed, int lists) {
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         if (out == nullptr || err == nullptr) return {"no temporary file for the answers"};
+        bool plain = false;
         const std::optional<int> status =
-            answer_command_line(static_cast<int>(argv.size()) - 1, argv.data(), out, err);
+            answer_command_line(static_cast<int>(argv.size()) - 1, argv.data(), out, err, plain);
         const std::string problem =
-            judge(expected_answer(arguments), status, contents(out), contents(err));
+            judge(expected_answer(arguments), status, plain, contents(out), contents(err));
         std::fclose(out);
         std::fclose(err);
         if (!problem.empty()) problems.push_back(described(arguments) + ": " + problem);

@@ -97,7 +97,9 @@ bool play_game(std::uint64_t seed, const soak::StartingPosition& position, Rando
         }
     }
     std::string problem;
-    std::unique_ptr<Display> display = Display::open(Pauses{0, 0}, problem);
+    // Every fourth seed plays in plain text: the same screens, read back as lines.
+    const Form form = seed % 4 == 0 ? Form::kPlain : Form::kFullScreen;
+    std::unique_ptr<Display> display = Display::open(Pauses{0, 0}, problem, form);
     if (display == nullptr) {
         std::fprintf(report, "seed %llu: %s\n", static_cast<unsigned long long>(seed),
                      problem.c_str());

@@ -23,6 +23,7 @@ struct ParseCase {
     std::vector<std::string> arguments;
     Action action;
     const char* problem;  // the error line, for a usage error
+    bool plain = false;   // play in plain text
 };
 
 class ParseCommandLine : public testing::TestWithParam<ParseCase> {};
@@ -33,6 +34,7 @@ TEST_P(ParseCommandLine, GivesTheAnswer) {
     const CommandLine result = parse_command_line(arguments);
     EXPECT_EQ(result.action, test.action);
     EXPECT_EQ(result.problem, test.problem);
+    EXPECT_EQ(result.plain, test.plain);
 }
 
 const std::string kLong(100'000, 'a');
@@ -42,6 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ParseCase{"Nothing", {}, Action::kPlay, ""},
         ParseCase{"DashDashAlone", {"--"}, Action::kPlay, ""},
+        ParseCase{"Plain", {"--plain"}, Action::kPlay, "", true},
+        ParseCase{"PlainTwice",
+                  {"--plain", "--", "--plain"},
+                  Action::kUsageError,
+                  "quenthar: unexpected argument '--plain'"},
+        ParseCase{"PlainThenHelp", {"--plain", "--help"}, Action::kHelp, ""},
+        ParseCase{"HelpThenPlain", {"-h", "--plain"}, Action::kHelp, ""},
+        ParseCase{
+            "PlainAbbreviated", {"--pl"}, Action::kUsageError, "quenthar: unknown option '--pl'"},
         ParseCase{"LongHelp", {"--help"}, Action::kHelp, ""},
         ParseCase{"ShortHelp", {"-h"}, Action::kHelp, ""},
         ParseCase{"LongVersion", {"--version"}, Action::kVersion, ""},

@@ -1,6 +1,7 @@
 // Connects the program's standard streams to the page (added with --pre-js). The page hands
 // typed bytes to Module.quentharInput.push and takes the program's output through
-// Module.quentharWrite(Uint8Array); it is handed over whenever the program waits or pauses.
+// Module.quentharWrite(Uint8Array); it is handed over whenever the program waits or pauses, and
+// before the name of each screen the program shows goes to Module.quentharScreen(name).
 
 // Bytes typed and not yet read by the program, oldest first.
 Module.quentharInput = (function() {
@@ -74,6 +75,13 @@ Module.quentharOutput = (function() {
     flush: flush,
   };
 })();
+
+// The program names each screen as it shows (src/screen/platform_browser.cpp): what it wrote
+// before goes to the terminal first, then the page hears the name (Module.quentharScreen).
+Module.quentharScreenShown = function(name) {
+  Module.quentharOutput.flush();
+  if (Module.quentharScreen) Module.quentharScreen(name);
+};
 
 // The terminal the program finds: the page's 80 x 25 board. The test page may set a quirk
 // to show what a test catches without the fix (web/glue/test_arguments.js).

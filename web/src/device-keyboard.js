@@ -4,24 +4,34 @@
 //
 // xterm.js 6.0.0 reads such input by diffing its text field on timers, which loses and repeats
 // keys when a keyboard composes, deletes or replaces (its CompositionHelper; xterm.js #3600,
-// #4173, #4447, #5438). Here the field's events carry the input instead:
-// - composition events, and the keyboard's keys that say only "composing" (keyCode 229), never
-//   reach xterm.js; a composition is sent once, when it ends, as the end's data says;
-// - text, line breaks, deletions and replacements arrive as `beforeinput`: each is sent as the
-//   bytes of what it changes (DEL for each character it deletes, CR for a line break) and kept
-//   out of the field;
-// - the field holds nothing the player typed on this keyboard but the open composition, so that
-//   the keyboard never takes up earlier commands as the word it is editing;
-// - a hardware key (or a key an on-screen keyboard sends as one) during a composition sends the
-//   composition first; one that comes down while a composing key's text is still on its way
-//   waits for that text, so that keys reach the game in the order they were pressed.
+// #4173, #4447, #5438). Here the page keeps the field and reads every change of it:
+// - the field holds a placeholder before the cursor, so that a keyboard's Backspace always has
+//   something to delete (a keyboard of Android's AOSP family deletes through the field, and on
+//   an empty one nothing happens at all); a deletion of it is one DEL, and it is put back;
+// - after the placeholder, the line the game holds at a prompt that reads one (the typed
+//   number), so that a keyboard revising or taking up again what it typed (dictation, a
+//   recomposition on Backspace) edits that text: each change of the field is sent as the bytes
+//   that make it (a DEL for each character it takes from the end back to where the old and new
+//   text part, then the new characters); at a prompt that reads single keys, nothing after the
+//   placeholder once a change is done: a key the game has acted on cannot be revised;
+// - a composition's new characters go to the game as they appear, a deletion in it as DEL; only
+//   a reading (an input method's kana, Hangul or pinyin-to-character preedit, not yet the text)
+//   waits for its commit;
+// - spaces a keyboard adds on its own (after a picked suggestion, before a glided word) are
+//   dropped: a space that comes in one insertion with other text, or in the same press of the
+//   keyboard as new text. Every prompt the game has reads numbers or single keys;
+// - composition events, and the keys that say only "composing" (keyCode 229), never reach
+//   xterm.js; a hardware key (or a key an on-screen keyboard sends as one) that comes down while
+//   a composing key's text is still on its way waits for that text, so that keys reach the game
+//   in the order they were pressed.
 
 /** @typedef {import('@xterm/xterm').Terminal} Terminal */
 
 const kDel = '\x7f';
+// A space: keyboards take it as the end of a word, never as part of the word they edit.
+const kPlaceholder = ' ';
 // What a keyboard's keys send that a terminal's would not: its line breaks are Enter.
 const toTerminal = (/** @type {string} */ text) => text.replace(/\r\n|\r|\n/g, '\r');
-const length = (/** @type {string} */ text) => [...text].length;
 
 // The bytes that turn `before` into `after` at a prompt: a DEL for each character of `before`
 // past what the two share at their start, then the rest of `after`.
@@ -30,7 +40,7 @@ function change(/** @type {string} */ before, /** @type {string} */ after) {
   const now = [...after];
   let shared = 0;
   while (shared < old.length && shared < now.length && old[shared] === now[shared]) ++shared;
-  return kDel.repeat(old.length - shared) + now.slice(shared).join('');
+  return {shared, deleted: old.length - shared, added: now.slice(shared).join('')};
 }
 
 // An input method's own key, whose effect comes as composition or input events.
@@ -38,53 +48,67 @@ const isComposingKey = (/** @type {KeyboardEvent} */ event) =>
   event.keyCode === 229 || event.key === 'Process';
 // Keys that change nothing by themselves (a dead key begins a composition).
 const kQuietKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'Dead']);
+// A composition with any of these is an input method's reading or its candidate, not yet the
+// text: Hangul jamo and syllables, CJK punctuation, kana, bopomofo, ideographs, full-width forms.
+const kReading = /[\u1100-\u11ff\u2e80-\u9fff\ua960-\ua97f\uac00-\ud7ff\uf900-\ufaff\ufe30-\ufe4f\uff00-\uffef]/;
 
-// The text a deletion of `type` takes with nothing selected, from the field's text before and
-// after the cursor.
-function deletedText(/** @type {string} */ type, /** @type {string} */ before, /** @type {string} */ after) {
-  switch (type) {
-    case 'deleteContentBackward': return [...before].slice(-1).join('');
-    case 'deleteContentForward': return [...after].slice(0, 1).join('');
-    case 'deleteWordBackward': return before.match(/\S*\s*$/)?.[0] || '';
-    case 'deleteWordForward': return after.match(/^\s*\S*/)?.[0] || '';
-    case 'deleteSoftLineBackward': case 'deleteHardLineBackward': return before;
-    case 'deleteSoftLineForward': case 'deleteHardLineForward': return after;
-    case 'deleteEntireSoftLine': return before + after;
-    default: return '';  // a cut or a drag takes only what is selected
-  }
-}
-
-// The DELs for a deletion of `type` of the field's `value` from `from` to `to`: one for each
-// character it takes; Backspace on an empty field is still one, as a terminal's.
-function deletion(/** @type {string} */ type, /** @type {string} */ value, /** @type {number} */ from,
-                  /** @type {number} */ to) {
-  const taken = from < to ? value.slice(from, to) : deletedText(type, value.slice(0, from), value.slice(to));
-  const backward = from === to && type.endsWith('Backward');
-  return kDel.repeat(Math.max(backward ? 1 : 0, length(taken)));
-}
+// `text` without the spaces at its ends when the keyboard typed it together with other text
+// (`typed`): those are the keyboard's own.
+const withoutAddedSpaces = (/** @type {string} */ text, /** @type {string} */ typed) =>
+  ([...typed].length > 1 && /\S/.test(typed) ? text.replace(/^ +| +$/g, '') : text);
 
 /**
- * Takes the device keyboard's input for `term`. Returns `commit`, which sends what is still
- * composing, for the key pad to call before it types (and when the keyboard goes away).
+ * Takes the device keyboard's input for `term`. `readsLine` says whether the game waits at a
+ * prompt that reads a line. Returns `type`, which the key pad types through: after what is
+ * still composing, in a task of its own.
  * @param {Terminal} term
+ * @param {{readsLine: () => boolean}} options
  */
-export function attachDeviceKeyboard(term) {
+export function attachDeviceKeyboard(term, {readsLine}) {
   const textarea = /** @type {HTMLTextAreaElement} */ (term.textarea);
   const element = /** @type {HTMLElement} */ (term.element);
-  /** @type {{text: string, replaced: string} | null} */
-  let composition = null;  // the open composition, and the field's text it took over
+  let kept = '';  // the line the game holds from what was typed, at a prompt that reads one
+  let written = '';  // the field as the page last set or read it
+  let acted = 0;  // how many of its characters the game has acted on as single keys
+  let composing = false;  // a composition is open in the field
+  let away = false;  // the field has lost the focus: xterm.js empties it
   /** @type {KeyboardEvent | null} */
   let key = null;  // a hardware key xterm.js handles, until its own input has come
   let keyPressed = false;  // its keypress came: its text follows
   let keyTyped = false;  // xterm.js sent something for it
-  let composingKeyDown = false;  // a composing key came down, and not yet its input or key-up
+  let composingKeyDown = false;  // a composing key came down, and not yet its text or key-up
+  let inPress = false;  // a composing key is down: its press lasts until a key goes up
+  let pressAdded = false;  // that key's press has typed something
+  let heldSpace = false;  // a space it typed, sent unless the press types more
+  let pressCommitted = false;  // that key's press ended a composition
   /** @type {KeyboardEvent[]} */
-  const waiting = [];  // hardware keys held until that composing key's input has come
+  const waiting = [];  // hardware keys held until that composing key's text has come
   const replayed = new WeakSet();
+  /** @type {string[]} */
+  const later = [];  // the pad's keys, each for a task of its own
   let sending = false;
+  let sends = 0;  // how many times the page has sent anything
+
+  // The game's line once it has `bytes`.
+  function follow(/** @type {string} */ bytes) {
+    if (bytes.startsWith('\x1b')) return;  // a key with no character: the line is as it was
+    for (const char of bytes) {
+      if (char === kDel) kept = [...kept].slice(0, -1).join('');
+      else if (char === '\r') kept = '';
+      else kept += char;
+    }
+  }
+
+  // What the game has acted on as single keys is no longer part of a line.
+  const followSent = (/** @type {string} */ bytes) => {
+    follow(bytes);
+    if (!readsLine()) kept = '';
+  };
 
   const send = (/** @type {string} */ bytes) => {
     if (bytes === '') return;
+    followSent(bytes);
+    ++sends;
     sending = true;
     try {
       term.input(bytes, true);
@@ -92,16 +116,68 @@ export function attachDeviceKeyboard(term) {
       sending = false;
     }
   };
-  term.onData(() => { if (key && !sending) keyTyped = true; });
-  // Emptying the field also ends the browser's composition, with no event.
-  const empty = () => { textarea.value = ''; };
+  // xterm.js's own: a hardware key, a paste, a pad's tap.
+  term.onData((data) => {
+    if (sending) return;
+    followSent(data);
+    if (key) keyTyped = true;  // its key-up puts the field right
+    else queueMicrotask(settle);  // after xterm.js's own handling, which may empty the field
+  });
 
+  // The field as it is to be between changes: the placeholder, then the line kept.
+  function settle() {
+    if (composing || away) return;
+    if (!readsLine()) kept = '';
+    const value = kPlaceholder + kept;
+    if (textarea.value !== value) textarea.value = value;  // this ends a composition, with no event
+    if (textarea.selectionStart !== value.length || textarea.selectionEnd !== value.length) {
+      textarea.setSelectionRange(value.length, value.length);
+    }
+    written = value;
+    acted = 0;
+  }
+
+  // Sends what the field's last change made of it; `typed` is what the keyboard typed in it.
+  function take(/** @type {string} */ typed) {
+    const value = textarea.value;
+    const {shared, deleted, added} = change(written, value);
+    written = value;
+    let text = withoutAddedSpaces(toTerminal(added), typed);
+    if (text === ' ' && inPress) {
+      // Sent when the press ends, if it types nothing else; at a prompt that reads a number,
+      // not after a composition it ends (a picked suggestion and its space).
+      heldSpace = !pressAdded && !(pressCommitted && readsLine());
+      text = '';
+    } else if (text !== '' && inPress) {
+      pressAdded = true;
+      heldSpace = false;
+    }
+    // At a prompt that reads single keys the game acts on what it gets: a keyboard's later
+    // replacement of it (an autocorrection, a suggestion for the word) is not the player's.
+    // Deleting it is: a Backspace.
+    const atKeys = !readsLine();
+    if (deleted > 0 && text !== '' && (atKeys || shared < acted)) return;
+    send(kDel.repeat(deleted) + text);
+    if (atKeys) acted = [...value].length;
+  }
+
+  // What is composing is taken as it is: the field then becomes the page's again.
   function commit() {
-    if (composition === null) return;
-    const {text, replaced} = composition;
-    composition = null;
-    send(change(replaced, toTerminal(text)));
-    empty();
+    if (composing) {
+      composing = false;
+      take('');
+    }
+    settle();
+  }
+
+  // The end of a composing key's press: a space it typed alone is the player's.
+  function endPress() {
+    if (heldSpace) send(' ');
+    heldSpace = false;
+    inPress = false;
+    pressAdded = false;
+    pressCommitted = false;
+    release();
   }
 
   // The hardware keys held for a composing key go to xterm.js now, in order.
@@ -134,8 +210,9 @@ export function attachDeviceKeyboard(term) {
   listen('keydown', (/** @type {KeyboardEvent} */ event) => {
     if (replayed.has(event)) return;
     if (isComposingKey(event)) {
-      release();  // an earlier composing key is done
+      if (inPress) endPress();  // an earlier composing key is done
       composingKeyDown = true;
+      inPress = true;
       event.stopPropagation();
       return;
     }
@@ -174,65 +251,101 @@ export function attachDeviceKeyboard(term) {
   // key-up can carry the key's own); held keys never wait longer.
   listen('keyup', (/** @type {KeyboardEvent} */ event) => {
     if (key && !isComposingKey(event) && event.code === key.code) key = null;
-    release();
+    endPress();
+    settle();
   });
 
+  /** @type {string} */
+  let compositionText = '';
   listen('compositionstart', (/** @type {CompositionEvent} */ event) => {
     event.stopPropagation();
-    commit();
-    composition = {text: '', replaced: event.data || ''};
+    composing = true;
+    compositionText = '';
   });
   listen('compositionupdate', (/** @type {CompositionEvent} */ event) => {
     event.stopPropagation();
-    if (composition) composition.text = event.data;
+    compositionText = event.data;
   });
   listen('compositionend', (/** @type {CompositionEvent} */ event) => {
     event.stopPropagation();
-    if (composition) composition.text = event.data;
-    commit();
-    release();
+    if (!composing) return;  // the page had already taken it
+    composing = false;
+    if (inPress) pressCommitted = true;
+    take(event.data || '');
+    settle();
+    if (composingKeyDown) release();  // its text has come
   });
 
-  let owned = false;  // the page sent an input the browser makes all the same: emptied after
+  let owned = false;  // the change about to be made is that of a key xterm.js has sent
   listen('beforeinput', (/** @type {InputEvent} */ event) => {
+    owned = false;
     const type = event.inputType;
-    if (/Composition/.test(type)) return;
     if (/^[\uD800-\uDFFF]$/.test(event.data || '')) {  // half of a pair, sent at its keypress
       event.preventDefault();
       return;
     }
     const insert = /^insert(Text|ReplacementText|LineBreak|Paragraph)$/.test(type);
-    if (!insert && !type.startsWith('delete')) return;  // a paste, a drop: xterm.js's
+    if (!insert && !type.startsWith('delete')) return;
     const ownKey = key !== null &&
         (insert ? keyPressed : (key.key === 'Backspace' || key.key === 'Delete'));
     if (ownKey) {
       key = null;
-      if (keyTyped) return;  // xterm.js typed it; the field keeps it, as it always has
+      // xterm.js typed it, and the line follows its bytes; the field takes its text, as
+      // xterm.js's screen-reader mode wants (a screen reader echoes it), until the key goes up.
+      owned = keyTyped;
     }
-    event.preventDefault();
-    const {value, selectionStart: from, selectionEnd: to} = textarea;
-    if (insert) {
-      // What is selected is replaced: deleted first.
-      const text = type === 'insertText' || type === 'insertReplacementText' ?
-          (event.data ?? event.dataTransfer?.getData('text/plain') ?? '') : '\r';
-      send(kDel.repeat(length(value.slice(from, to))) + toTerminal(text));
-    } else {
-      send(deletion(type, value, from, to));
-    }
-    owned = !event.cancelable;
-    empty();
-    release();
   });
-  listen('input', () => {
-    if (owned) empty();
-    owned = false;
+  listen('input', (/** @type {InputEvent} */ event) => {
+    if (away) return;
+    if (owned) {
+      owned = false;
+      written = textarea.value;
+      return;
+    }
+    if (/^insertFrom(Paste|Drop|Yank)/.test(event.inputType)) {  // a paste, a drop: xterm.js's
+      written = textarea.value;
+      settle();
+      return;
+    }
+    if (composing && kReading.test(compositionText)) return;  // not yet the text
+    take(event.data || '');
+    if (!composing) {
+      settle();
+      if (composingKeyDown) release();  // its text has come
+    }
   });
 
-  // The keyboard put away, or the player gone to the pad: what was composing is typed.
+  // The keyboard put away, or the player gone to the pad: what was composing is typed, and the
+  // field, which xterm.js empties, is put back when the focus comes back.
   listen('blur', () => {
     commit();
     release();
     key = null;
+    away = true;
   });
-  return {commit};
+  listen('focus', () => {
+    away = false;
+    composing = false;
+    settle();
+  });
+
+  // The key pad's keys: after what is composing, each in a task of its own when that sent
+  // anything (two keys in one task would reach the game in one read).
+  function flushLater() {
+    const bytes = later.shift();
+    if (bytes === undefined) return;
+    term.input(bytes, true);
+    if (later.length > 0) setTimeout(flushLater);
+  }
+  function type(/** @type {string} */ bytes) {
+    const before = sends;
+    commit();
+    if (bytes === '') return;
+    later.push(bytes);
+    if (later.length > 1) return;  // one is already waiting for its task
+    if (sends !== before) setTimeout(flushLater);
+    else flushLater();
+  }
+  settle();
+  return {type, commit};
 }

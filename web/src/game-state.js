@@ -1,5 +1,6 @@
 // Where the player is in a game: the one place that decides whether a game runs. The program
-// (program.js) reports its start, each key typed and its end; the question before leaving
+// (program.js) reports its start, each screen it shows, each key typed and its end; the
+// question before leaving
 // (focus.js) and the offer of a new version (update.js) ask here.
 
 /** @typedef {'introduction' | 'playing' | 'ended'} Phase */
@@ -15,6 +16,8 @@ export class GameState {
     this.phase = 'introduction';
     // A key has reached the running program: even on the introduction the player has begun.
     this.touched = false;
+    // The name of the screen the program shows (src/screen/screen_name.h), '' before its first.
+    this.screen = '';
     /** @type {Array<(change: Change) => void>} */
     this.listeners = [];
   }
@@ -23,17 +26,21 @@ export class GameState {
   started() {
     this.phase = 'introduction';
     this.touched = false;
+    this.screen = '';
     this.tell('started');
   }
 
-  // A key reached the running program; `pastIntroduction` says whether the screen it was
-  // typed on is one of the game's own (not the introduction's white on blue).
-  keyTyped(/** @type {boolean} */ pastIntroduction) {
+  // The program shows the screen called `name`.
+  screenShown(/** @type {string} */ name) { this.screen = name; }
+
+  // A key reached the running program. One typed on a screen of the game's own (past the
+  // introduction, which comes first) begins play.
+  keyTyped() {
     if (!this.touched) {
       this.touched = true;
       this.tell('touched');
     }
-    if (this.phase === 'introduction' && pastIntroduction) {
+    if (this.phase === 'introduction' && this.screen !== '' && this.screen !== 'introduction') {
       this.phase = 'playing';
       this.tell('playing');
     }

@@ -16,6 +16,9 @@ declare global {
   // The program's Module: what the page passes in, and what the glue adds to it.
   interface QuentharProgram {
     quentharWrite: (bytes: Uint8Array) => void;
+    // The name of the screen the program shows, once all it wrote before has gone to
+    // quentharWrite.
+    quentharScreen: (name: string) => void;
     quentharEnded: (status: number) => void;
     instantiateWasm: (imports: WebAssembly.Imports,
                       done: (instance: WebAssembly.Instance) => void) => object;

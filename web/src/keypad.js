@@ -2,7 +2,8 @@
 // board, laid out for the screen's shape, and a key that raises the device's own keyboard
 // (device-keyboard.js types what it sends). The page hands it the terminal and the device
 // keyboard (attachKeypad); a tap types through term.input, so the game gets the very bytes a
-// keyboard sends, after whatever the device keyboard was still composing.
+// keyboard sends, after whatever the device keyboard was still composing and in a task of its
+// own (two keys in one task would reach the game in one read).
 import './keypad.css';
 import {kFooterHeight} from './fit.js';
 import {bestArrangement, kGap, kKeys, visibleSize} from './keypad-layout.js';
@@ -23,6 +24,8 @@ let term;
 let textarea;  // the terminal's text field, which the device's keyboard types into
 /** @type {() => void} */
 let commitComposing;  // sends what the device's keyboard is still composing
+/** @type {(bytes: string) => void} */
+let typeKey;  // types after what the device's keyboard is still composing, never with it
 /** @type {HTMLElement} */
 let pad;
 /** @type {HTMLElement} */
@@ -59,11 +62,11 @@ function makeButton(/** @type {Key} */ key) {
   if (key.label.length > 1) button.classList.add('keypad-word');
   if (key.name) button.classList.add('keypad-symbol');
   button.addEventListener('click', () => {
-    commitComposing();  // the player has turned to the pad
     if (key.keyboard) {
+      commitComposing();  // the player has turned to the pad
       toggleDeviceKeyboard();
     } else {
-      term.input(key.bytes || '', true);
+      typeKey(key.bytes || '');
     }
   });
   // Press feedback that also shows on touch screens, where :active may not.
@@ -188,10 +191,14 @@ function relayout() {
 
 // Adds the pad (and its button in the footer) for `terminal`, shown where the screen suggests
 // it or the player asks for it. `deviceKeyboard` is attachDeviceKeyboard's.
-/** @param {Terminal} terminal @param {{commit: () => void}} deviceKeyboard */
+/**
+ * @param {Terminal} terminal
+ * @param {{commit: () => void, type: (bytes: string) => void}} deviceKeyboard
+ */
 export function attachKeypad(terminal, deviceKeyboard) {
   term = terminal;
   commitComposing = deviceKeyboard.commit;
+  typeKey = deviceKeyboard.type;
   textarea = /** @type {HTMLTextAreaElement} */ (terminal.textarea);
   build();
   coarse.addEventListener('change', update);

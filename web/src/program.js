@@ -18,22 +18,51 @@ function nextTask(value) {
   return new Promise((resolve) => setTimeout(() => resolve(value)));
 }
 
-// The introduction is the program's white-on-blue full screen: a key typed on any other screen
-// the program has drawn begins play.
-function showsIntroduction(/** @type {Terminal} */ term) {
-  const buffer = term.buffer.active;
-  const line = buffer.getLine(buffer.viewportY + 1);
-  if (!line || buffer.getLine(buffer.viewportY)?.translateToString(true) === '') return true;
-  const cell = line.getCell(1);
-  return cell !== undefined && cell.isBgPalette() && cell.getBgColor() === 4;
+/**
+ * The program's output goes to the terminal in the program's order, each screen's name with the
+ * write that drew it: the program names a screen once it has written it whole, and the name is
+ * told as soon as xterm.js has parsed that write, before it parses any later one, however it
+ * parts its parsing into tasks.
+ * @param {Terminal} term
+ * @param {(name: string) => void} onScreen
+ */
+function createOutput(term, onScreen) {
+  /** @type {Uint8Array[]} */
+  let unwritten = [];
+  // Writes what is held back; `parsed` runs once the terminal has parsed it.
+  function writeOut(/** @type {(() => void) | undefined} */ parsed = undefined) {
+    const chunks = unwritten;
+    unwritten = [];
+    if (chunks.length === 0 && !parsed) return;
+    let bytes = chunks[0] ?? new Uint8Array(0);
+    if (chunks.length > 1) {
+      bytes = new Uint8Array(chunks.reduce((length, chunk) => length + chunk.length, 0));
+      chunks.reduce((at, chunk) => {
+        bytes.set(chunk, at);
+        return at + chunk.length;
+      }, 0);
+    }
+    term.write(bytes, parsed);
+  }
+  return {
+    // Held until the program names the screen it drew or, at the latest, the end of the task.
+    write(/** @type {Uint8Array} */ bytes) {
+      if (unwritten.length === 0) queueMicrotask(() => writeOut());
+      unwritten.push(bytes);
+    },
+    screen: (/** @type {string} */ name) => writeOut(() => onScreen(name)),
+    writeOut,
+  };
 }
 
 /**
  * @param {{term: Terminal, board: HTMLElement, gameState: GameState,
- *          onStart: () => void}} parts
- *   `onStart` resets what the page shows of the last game (the screen flash's mode).
+ *          onStart: () => void, onScreen: (name: string) => void}} parts
+ *   `onStart` resets what the page shows of the last game (the screen flash's mode);
+ *   `onScreen` hears the name of each screen the program shows (src/screen/screen_name.h), once
+ *   the terminal shows it.
  */
-export function createProgram({term, board, gameState, onStart}) {
+export function createProgram({term, board, gameState, onStart, onScreen}) {
   const ended = /** @type {HTMLElement} */ (document.getElementById('ended'));
   const newGameButton = /** @type {HTMLButtonElement} */ (document.getElementById('new-game'));
   const encoder = new TextEncoder();
@@ -41,10 +70,11 @@ export function createProgram({term, board, gameState, onStart}) {
   let game = null;  // the running program's module, while it runs
 
   const send = createInputLimit();
+  const output = createOutput(term, onScreen);
 
   term.onData((text) => {
     if (!game?.quentharInput) return;
-    gameState.keyTyped(gameState.phase === 'introduction' && !showsIntroduction(term));
+    gameState.keyTyped();
     send(game.quentharInput, encoder.encode(text));
   });
   term.onBinary((text) => {
@@ -60,7 +90,8 @@ export function createProgram({term, board, gameState, onStart}) {
     // The program's Module is this object: its input queue exists as soon as it is created.
     /** @type {QuentharProgram} */
     const program = {
-      quentharWrite: (bytes) => term.write(bytes),
+      quentharWrite: output.write,
+      quentharScreen: output.screen,
       // The program's instantiation and its run up to its first wait each in a task of their own.
       instantiateWasm: (imports, done) => {
         compiledProgram.then(nextTask).then((module) => WebAssembly.instantiate(module, imports))
@@ -83,6 +114,7 @@ export function createProgram({term, board, gameState, onStart}) {
   function showEnded() {
     game = null;
     // The program has left curses mode: its terminal stays, dimmed, without a cursor.
+    output.writeOut();
     term.write('\x1b[?25l');
     board.classList.add('board-ended');
     ended.hidden = false;

@@ -18,9 +18,10 @@ const kFrame = /[\u2500-\u259f]/;
 const kNewScreenRows = 8;
 // Announcements kept in the log (older ones have been read).
 const kLogLines = 40;
-// Screens that come back after every command (the port menu): read in full the first time,
-// then, drawn again as they were, by their title and their status row only.
-const kBriefScreens = [/^Welcome to (?!Quenthar)/];
+// Screens that come back after every command (the port menu), by the names the game gives
+// them: read in full the first time, then, drawn again as they were, by their title and their
+// status row only.
+const kReturningScreens = new Set(['port-menu']);
 // What a screen shows that a reader would say badly, and the words for it. The screen itself
 // is left as it is.
 /** @type {[RegExp, string][]} */
@@ -40,8 +41,10 @@ const kSpoken = [
 /**
  * What the rest of the page asks of the reader: `quiet` empties the log (its lines would be
  * read again as new when a dialog that hid them closes), `sayScreen` announces which screen the
- * game is on, in one line (`lead` first).
- * @typedef {{quiet: () => void, sayScreen: (lead: string) => void}} Reader
+ * game is on, in one line (`lead` first); `screenShown` tells it the name of the screen the
+ * game shows, as soon as the terminal has parsed the write that drew it.
+ * @typedef {{quiet: () => void, sayScreen: (lead: string) => void,
+ *            screenShown: (name: string) => void}} Reader
  */
 
 /**
@@ -60,10 +63,13 @@ export function attachReader(term) {
   let typed = '';     // what the player typed that the screen has not echoed yet
   /** @type {Map<string, string[]>} */
   const readBefore = new Map();  // the brief screens' rows as last read, by title
+  let screen = '';  // the name of the screen the game shows
 
   term.onData((data) => { typed = (typed + data).slice(-16); });
 
-  term.onWriteParsed(() => {
+  // Reads what changed: once a named screen's write is parsed (before any later write, so that
+  // the rows read are that screen's), and after every parse for what has no name (typed keys).
+  function update() {
     const rows = readRows(term);
     /** @type {number[]} */
     const changed = [];
@@ -90,23 +96,28 @@ export function attachReader(term) {
     }
     shown = rows;
     if (lines.length > 0) typed = '';
-    announce(log, newScreen ? briefly(rows, lines, readBefore) : lines);
-  });
+    announce(log, newScreen && kReturningScreens.has(screen) ? briefly(rows, lines, readBefore) : lines);
+  }
+  term.onWriteParsed(update);
 
   return {
     quiet: () => log.replaceChildren(),
     sayScreen: (lead) => announce(log, [lead, ...screenAndCursor(term, shown)]),
+    screenShown: (name) => {
+      screen = name;
+      update();
+    },
   };
 }
 
 // A brief screen drawn again as it was last read says its title and status row (its last);
-// any other new screen says `lines`, its rows.
+// drawn otherwise, it says `lines`, its rows.
 function briefly(/** @type {string[][]} */ rows, /** @type {string[]} */ lines,
                  /** @type {Map<string, string[]>} */ readBefore) {
   const texts = rows.map(rowText);
   const said = texts.filter((text) => text !== '');
   const title = said[0] || '';
-  if (said.length < 2 || !kBriefScreens.some((screen) => screen.test(title))) return lines;
+  if (said.length < 2) return lines;
   const before = readBefore.get(title);
   readBefore.set(title, texts);
   const status = said[said.length - 1];
@@ -115,12 +126,16 @@ function briefly(/** @type {string[][]} */ rows, /** @type {string[]} */ lines,
 }
 
 // The screen's title (its first row with text) and the prompt where the game waits for an
-// answer: the row of the cursor, when it asks something ("...: ", "(Y/N)", "Press any key").
+// answer, when it asks something ("...: ", "(Y/N)", "Press any key"): the row of the cursor
+// where the player types; where nothing is typed the game rests its cursor on the board's last
+// row, and the prompt is the lowest row above the status bar that asks.
 function screenAndCursor(/** @type {Terminal} */ term, /** @type {string[][]} */ rows) {
   const texts = rows.map(rowText);
   const title = texts.find((text) => text !== '');
-  const cursor = texts[term.buffer.active.cursorY] || '';
-  const prompt = /[:?]|^Press /.test(cursor) && cursor !== title ? [cursor] : [];
+  const asks = (/** @type {string} */ text) => /[:?]|^Press /.test(text) && text !== title;
+  const y = term.buffer.active.cursorY;
+  const cursor = y === term.rows - 1 ? texts.slice(0, term.rows - 3).filter(asks).pop() : texts[y];
+  const prompt = cursor !== undefined && asks(cursor) ? [cursor] : [];
   return [title || 'The board is empty', ...prompt];
 }
 

@@ -7,6 +7,7 @@ import {loadingCases} from './cases/loading.mjs';
 import {parityCases} from './cases/parity.mjs';
 import {phoneKeyboardCases} from './cases/phone-keyboards.mjs';
 import {readerCases} from './cases/reader.mjs';
+import {screenCases} from './cases/screens.mjs';
 import {surrogateCases} from './cases/surrogates.mjs';
 import {touchCases} from './cases/touch.mjs';
 import {updateCases} from './cases/updates.mjs';
@@ -529,6 +530,7 @@ export const cases = [
   ...pageCases,
   ...keyboardCases,
   ...readerCases,
+  ...screenCases,
   ...updateCases,
   ...touchCases,
   ...phoneKeyboardCases,

@@ -582,6 +582,16 @@ bool Terminal::pausing() const {
     return call.has_value() && ((*call)[0] == SYS_nanosleep || (*call)[0] == SYS_clock_nanosleep);
 }
 
+bool Terminal::stopped() const {
+    if (!running()) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the command's name in parentheses, which may itself hold any byte.
+    const std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'T';
+}
+
 bool Terminal::writing_output() const {
     const auto call = blocking_call();
     if (!syscall_known_) return quiet_for_a_while();

@@ -168,6 +168,8 @@ public:
     bool pausing() const;
     // Blocked writing to its terminal, which takes nothing (its output is stopped).
     bool writing_output() const;
+    // Stopped by a signal (SIGSTOP and the like), from /proc/PID/stat; SIGCONT goes on.
+    bool stopped() const;
     // Where the system doesn't tell (no /proc/PID/syscall, or not for us), both of the above
     // fall back to the child having written nothing for a while: good for a screen waiting
     // for a key or a long pause, but no longer exact.

@@ -1,5 +1,7 @@
 // The first visit on a slow link: the introduction's first page is on screen as text from the
 // first paint, while the WebAssembly still loads, and the game's own drawing replaces it.
+import path from 'node:path';
+
 import {check, kTimeout} from '../harness.mjs';
 
 // The rows of the introduction's first page inside its box (columns 1 to 78), as the terminal
@@ -60,6 +62,45 @@ async function standInAndBoard(t, size) {
 // pixel of row height, or by a whole font size; and a phone, whose key pad takes its room.
 const kStandInSizes = [{width: 1280, height: 800}, {width: 1280, height: 772}, {device: 'iPhone 13 landscape'}];
 
+// What the page's first paint may wait on: its own files. The game's program (the WebAssembly
+// and emscripten's runtime) is asked for only once that paint is on screen, so that it neither
+// delays the paint nor shares the link with what the paint waits for; here it is held back
+// until the paint has been reported, and every request for it must start after the paint.
+async function programAfterFirstPaint(t) {
+  const context = await t.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    t.watch(page);
+    await page.setViewport({width: 1280, height: 800});
+    await page.setRequestInterception(true);
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    const asked = [];
+    page.on('request', (request) => {
+      const name = path.basename(new URL(request.url()).pathname);
+      if (!kProgramFiles.includes(name)) return request.continue();
+      asked.push(name);
+      held.then(() => request.continue());
+    });
+    await page.goto(`${t.origin}/`, {waitUntil: 'domcontentloaded'});
+    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0,
+                               {timeout: kTimeout, polling: 5});
+    release();
+    await page.waitForFunction(() => window.quentharTerminal?.buffer.active.getLine(20)
+                                   .translateToString(true).includes('Press any key to continue...'),
+                               {timeout: kTimeout, polling: 5});
+    const times = await page.evaluate((names) => ({
+      paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
+      requests: performance.getEntriesByType('resource').filter((entry) => names.some((name) => entry.name.endsWith(`/${name}`)))
+          .map((entry) => ({name: entry.name.replace(/.*\//, ''), start: entry.startTime})),
+    }), kProgramFiles);
+    return {asked, ...times};
+  } finally {
+    await context.close();
+  }
+}
+const kProgramFiles = ['quenthar.wasm', 'quenthar.js'];
+
 export const loadingCases = [
   {
     name: 'loading_text_sized_as_board',
@@ -75,6 +116,20 @@ export const loadingCases = [
               ['left', 'top', 'width', 'height'].every((side) => close(standIn.box[side], board.box[side])),
               `${where}: the stand-in ${JSON.stringify(standIn)} is not the board ${JSON.stringify(board)}`);
       }
+    },
+  },
+  {
+    name: 'loading_program_after_first_paint',
+    page: 'shipped',
+    about: 'the first paint waits on the page\'s own files only: the WebAssembly and its runtime are asked for once it is on screen',
+    run: async (t) => {
+      const {asked, paint, requests} = await programAfterFirstPaint(t);
+      for (const name of kProgramFiles) {
+        check(asked.includes(name) && requests.some((request) => request.name === name),
+              `${name} was never asked for (asked: ${asked.join(', ')}; timed: ${JSON.stringify(requests)})`);
+      }
+      const early = requests.filter((request) => request.start < paint);
+      check(early.length === 0, `asked for before the first paint at ${paint.toFixed(1)} ms: ${JSON.stringify(early)}`);
     },
   },
   {

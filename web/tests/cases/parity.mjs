@@ -175,8 +175,10 @@ export const parityCases = [
     query: kLeaseAfterSale,
     run: async (t) => {
       await reachLeaseQuestion(t);
+      // Nothing is typed at the question: the hidden cursor rests at the board's end until a key
+      // is echoed (echo is still on from the sale's prompt).
       const [x, y] = await cursor(t);
-      check(x === kQuestionEnd && y === 10, `the cursor is at ${x}, ${y} before Backspace`);
+      check(x === 79 && y === 24, `the cursor is at ${x}, ${y} before Backspace`);
       await t.type('{Backspace}');
       await settled(t);
       const row = (await t.screen())[10];

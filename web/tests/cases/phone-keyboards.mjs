@@ -16,13 +16,23 @@ const kPhone = {
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
              'Chrome/156.0.0.0 Mobile Safari/537.36',
 };
+// An Android tablet in portrait: the pad shows in full below the board, where a Bluetooth
+// keyboard types with no on-screen keyboard raised.
+const kTablet = {
+  viewport: {width: 800, height: 1280, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+             isLandscape: false},
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; SM-X710) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+             'Chrome/156.0.0.0 Safari/537.36',
+};
+const kDevices = {phone: kPhone, tablet: kTablet};
 const kQuery = 'intro&popup-ms=300&notice-ms=300';
 const kMenu = [[0, 27, '[Welcome to Sol]'], [14, 27, 'Q']];
 const kEnter = '\r';
 const kBackspace = '\x7f';  // DEL, what a terminal's Backspace sends
 
 // The game's steps: the introduction, M and back, B with lots 3 and 4, S with bay 1 and Enter,
-// T with 3, Backspace, 2 and Enter, then a key. Each is one key and what the screen shows once
+// T with 3, Backspace, 2 and Enter, a key, then T with 1, 0, Backspace three times (the last on
+// the empty line), 1 and Enter. Each is one key and what the screen shows once
 // the game has it.
 const kSteps = [
   [' ', [20, 25, 'Press any key to start']],
@@ -42,6 +52,14 @@ const kSteps = [
   ['2', [17, 57, '2']],
   [kEnter, [0, 26, 'Arrival Report - Alpha Centauri']],
   [' ', [0, 27, '[Welcome to Alpha Centauri]']],
+  ['t', [17, 20, 'Select target star system by number: ']],
+  ['1', [17, 57, '1']],
+  ['0', [17, 57, '10']],
+  [kBackspace, [17, 57, '1 ']],
+  [kBackspace, [17, 57, '  ']],
+  [kBackspace, [17, 57, '  ']],  // on the empty line: the game ignores it, as in a terminal
+  ['1', [17, 57, '1 ']],
+  [kEnter, [0, 26, 'Arrival Report - Lalande 21185']],
 ].map(([key, ...screen]) => ({key, screen}));
 
 const isLetter = (key) => /^[a-z]$/.test(key);
@@ -68,6 +86,7 @@ class Keyboard {
     this.t = t;
     this.cdp = cdp;
     this.word = '';
+    this.reading = '';  // an input method's reading, open: what it commits
   }
 
   send(method, params) { return this.cdp.send(method, params); }
@@ -157,13 +176,271 @@ class Keyboard {
     }
   }
 
-  // The player turns to the pad: what was composing is the page's to commit.
-  leave() {
-    const word = this.word;
+  // Backspace as AOSP's keyboards send it, deleteSurroundingText(1, 0): the character before the
+  // cursor deleted through the field, and on an empty field nothing at all. `key`: inside the
+  // composing key's press (Samsung's keyboard deletes with no key event).
+  async deleteBefore(key = true) {
+    const {start} = await this.field();
+    const remove = () => (start > 0 ?
+        this.compose('', {replacementStart: start - 1, replacementEnd: start}) : Promise.resolve());
+    if (key) await this.composing(remove);
+    else await remove();
+  }
+
+  // The player turns to the pad: a keyboard's composition is the page's to send (it has sent
+  // its characters as they appeared); a reading still open is committed first by the input
+  // method, as the player converts it.
+  async leave() {
     this.word = '';
-    return word;
+    this.said = this.record = null;  // its records go with it
+    const reading = this.reading;
+    this.reading = '';
+    if (reading) await this.composing(() => this.insert(reading));
+    return reading;
   }
 }
+
+// A key's own composing press around a keyboard's burst of input: none of it waits for the page.
+const inPress = (events) => [['Input.dispatchKeyEvent', {type: 'rawKeyDown', ...kComposingKey}], ...events,
+                             ['Input.dispatchKeyEvent', {type: 'keyUp', ...kComposingKey}]];
+const insertEvent = (text) => ['Input.insertText', {text}];
+const composeEvent = (text) => ['Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length}];
+// An input method's full-width reading of an ASCII character (a Japanese one's, before it
+// converts it).
+const fullWidth = (key) => String.fromCharCode(key.charCodeAt(0) + 0xfee0);
+
+// The second round: keyboards as their published input logic (AOSP's LatinIME and its fork
+// HeliBoard, Blink's input method controller), voice typing and CJK input methods behave, on
+// the page's field. Each is played on the phone and the tablet.
+const kNewPatterns = [
+  {
+    name: 'aosp_backspace',
+    report: '#3600',
+    about: "AOSP's keyboard: each character composed and committed, Backspace through the field (nothing on an empty one)",
+    type: async (kb, keys) => {
+      for (const key of keys) {
+        if (key === kEnter) await kb.press(key);
+        else if (key === kBackspace) await kb.deleteBefore();
+        else await kb.composing(async () => { await kb.compose(key); await kb.insert(key); });
+      }
+      return keys.join('');
+    },
+  },
+  {
+    name: 'digits_as_text',
+    report: '#3600',
+    about: 'every character committed as text with no composition, Backspace through the field (nothing on an empty one)',
+    type: async (kb, keys) => {
+      for (const key of keys) {
+        if (key === kEnter) await kb.press(key);
+        else if (key === kBackspace) await kb.deleteBefore();
+        else await kb.composing(() => kb.insert(key));
+      }
+      return keys.join('');
+    },
+  },
+  {
+    name: 'samsung_deletion',
+    report: '#3600',
+    about: "Samsung's keyboard: Backspace deletes through the field with no key event at all",
+    type: async (kb, keys) => {
+      for (const key of keys) {
+        if (key === kEnter) await kb.press(key);
+        else if (key === kBackspace) await kb.deleteBefore(false);
+        else await kb.composing(async () => { await kb.compose(key); await kb.insert(key); });
+      }
+      return keys.join('');
+    },
+  },
+  {
+    // Voice typing hears a number grow as it is said: the digit said first is committed, and
+    // the next one revises it, over the stretch of the field where the first was committed (the
+    // voice input's own record of it, not read from the field again).
+    name: 'dictation_revises',
+    report: '#3600',
+    about: 'voice typing: a digit committed, then revised to the longer number as the next is said',
+    type: async (kb, [key]) => {
+      const said = kb.said;
+      const {start} = await kb.field();
+      kb.said = null;
+      if (/^[0-9]$/.test(key) && said) {
+        kb.said = {from: said.from, text: said.text + key};
+        await kb.composing(() => kb.compose(kb.said.text, {replacementStart: said.from,
+                                                           replacementEnd: said.from + said.text.length}));
+        await kb.composing(() => kb.insert(kb.said.text));
+        return key;
+      }
+      if (key === kEnter) await kb.press(key);
+      else if (key === kBackspace) await kb.deleteBefore();
+      else await kb.composing(() => kb.insert(key));
+      if (/^[0-9]$/.test(key)) kb.said = {from: start, text: key};
+      return key;
+    },
+  },
+  {
+    // The keyboard keeps its own record of the word it committed (where it began, its text),
+    // continued while the cursor stays where the keyboard left it; Backspace takes the word up
+    // again one character shorter, over that stretch (LatinIME's recorrection).
+    name: 'recomposition_after_commit',
+    report: '#3600',
+    about: 'Backspace after a commit: the committed word taken up again from the keyboard’s own record, one character shorter',
+    type: async (kb, [key]) => {
+      const {start} = await kb.field();
+      const record = kb.record;
+      if (record && start !== record.from + record.text.length) kb.record = null;  // moved by another
+      if (key === kBackspace && kb.record?.text) {
+        const {from, text} = kb.record;
+        kb.record = {from, text: text.slice(0, -1)};
+        await kb.composing(() => kb.compose(kb.record.text, {replacementStart: from, replacementEnd: from + text.length}));
+        await kb.composing(() => kb.insert(kb.record.text));
+      } else if (key === kBackspace) {
+        await kb.deleteBefore();
+      } else if (key === kEnter || key === ' ') {
+        kb.record = null;
+        if (key === kEnter) await kb.press(key);
+        else await kb.composing(() => kb.insert(key));
+      } else {
+        await kb.composing(async () => { await kb.compose(key); await kb.insert(key); });
+        kb.record = kb.record ? {from: kb.record.from, text: kb.record.text + key} : {from: start, text: key};
+      }
+      return key;
+    },
+  },
+  {
+    // A tablet's Bluetooth keyboard typing through the input method: each key composes, and
+    // stays composing until the next; the rest is tapped on the full pad meanwhile.
+    name: 'composition_then_pad',
+    report: '#4447',
+    about: "a Bluetooth keyboard through the input method: a letter still composing when a key is tapped on the pad",
+    devices: ['tablet'],
+    hardware: true,
+    mixes: ['letters'],
+    type: async (kb, [key]) => {
+      await kb.extend(key);
+      return key;
+    },
+  },
+  {
+    // Gboard with suggestions composes whole words: every key joins the word, digits too,
+    // until Space or Enter commits it; Backspace deletes inside it.
+    name: 'word_composition',
+    report: '#5438',
+    about: 'a keyboard that composes whole words: letters and digits join the word, Backspace deletes in it, Space and Enter commit it',
+    type: async (kb, [key]) => {
+      if (key === kBackspace && (await kb.stillComposing())) {
+        kb.word = kb.word.slice(0, -1);
+        await kb.composing(() => kb.compose(kb.word));
+      } else if (key === kBackspace) {
+        await kb.deleteBefore();
+      } else if (key === kEnter) {
+        await kb.commitWord();
+        await kb.press(key);
+      } else if (key === ' ') {
+        const word = (await kb.stillComposing()) ? kb.word : '';
+        kb.word = '';
+        await kb.burst(inPress([...(word ? [insertEvent(word)] : []), insertEvent(' ')]));
+      } else {
+        await kb.extend(key);
+      }
+      return key;
+    },
+  },
+  {
+    // A suggestion tapped for each word: Gboard commits it with a space of its own; AOSP's
+    // keyboard keeps a "phantom" space that it types before the next character.
+    name: 'suggestion_spaces',
+    report: '#5438',
+    about: 'each letter or digit picked from the suggestions: committed with a space of the keyboard’s own, or with one before the next character',
+    type: async (kb, [key]) => {
+      if (key === kEnter) {
+        kb.phantom = false;
+        await kb.press(key);
+      } else if (key === kBackspace) {
+        kb.phantom = false;
+        await kb.deleteBefore();
+      } else if (key === ' ') {
+        kb.phantom = false;
+        await kb.composing(() => kb.insert(' '));
+      } else if (isLetter(key)) {  // Gboard: the suggestion and a space
+        await kb.composing(() => kb.compose(key));
+        await kb.composing(() => kb.insert(`${key} `));
+      } else {  // AOSP: the space it kept, then the digit, picked in turn
+        const phantom = kb.phantom;
+        kb.phantom = true;
+        await kb.burst(inPress([...(phantom ? [insertEvent(' ')] : []), composeEvent(key)]));
+        await kb.composing(() => kb.insert(key));
+      }
+      return key;
+    },
+  },
+  {
+    // Gesture typing: a glided word arrives whole as the composition, committed when the next
+    // input comes; the keyboard types a space of its own before the next glided word or typed
+    // digit, in the same press (LatinIME's phantom space after a gesture).
+    name: 'glide_typing',
+    report: '#5438',
+    about: 'gesture typing: each letter glided as a word; the keyboard’s own space before what follows it',
+    type: async (kb, [key]) => {
+      const glided = (await kb.stillComposing()) ? kb.word : '';
+      kb.word = '';
+      const spaced = glided ? [insertEvent(glided), insertEvent(' ')] : [];
+      if (isLetter(key)) {
+        kb.word = key;
+        await kb.burst(inPress([...spaced, composeEvent(key)]));
+      } else if (/^[0-9]$/.test(key)) {
+        await kb.burst(inPress([...spaced, composeEvent(key), insertEvent(key)]));
+      } else {
+        if (glided) await kb.composing(() => kb.insert(glided));
+        if (key === kEnter) await kb.press(key);
+        else if (key === kBackspace) await kb.deleteBefore();
+        else await kb.composing(() => kb.insert(key));
+      }
+      return key;
+    },
+  },
+  {
+    // A Japanese input method: a character shows as its full-width reading until it is
+    // converted, and the conversion committed with the next key.
+    name: 'cjk_reading',
+    report: '#4447',
+    about: 'a CJK input method: each character composed as its full-width reading, committed converted with the next key',
+    type: async (kb, [key]) => {
+      const reading = kb.reading;
+      kb.reading = '';
+      const commit = reading ? [insertEvent(reading)] : [];
+      if (isText(key) && key !== ' ') {
+        kb.reading = key;
+        await kb.burst(inPress([...commit, composeEvent(fullWidth(key))]));
+        return reading;
+      }
+      if (reading) await kb.burst(inPress(commit));
+      if (key === kEnter) await kb.press(key);
+      else if (key === kBackspace) await kb.deleteBefore();
+      else await kb.composing(() => kb.insert(key));
+      return reading + key;
+    },
+  },
+  {
+    // A tablet: the digits on its Bluetooth keyboard (xterm.js's own keys), each Backspace on the
+    // phone keyboard raised for it (the field loses the focus on the way, and xterm.js empties
+    // it), then put away again.
+    name: 'bluetooth_then_phone_keyboard',
+    report: '#4447',
+    about: 'a tablet: keys typed on a Bluetooth keyboard, each Backspace on the on-screen keyboard raised for it',
+    devices: ['tablet'],
+    hardware: true,
+    type: async (kb, [key]) => {
+      if (key !== kBackspace) {
+        await kb.press(key);
+        return key;
+      }
+      await tapPad(kb.t, 'Keyboard');
+      await kb.deleteBefore();
+      await tapPad(kb.t, 'Keyboard');
+      return key;
+    },
+  },
+];
 
 // The patterns: how each keyboard types a group of keys (one key, or keys pressed together),
 // and what a terminal would get from them at that moment (a composition still open is not typed
@@ -196,9 +473,11 @@ const kPatterns = [
     },
   },
   {
+    // A command letter acts as it is typed: the keyboard's correction of it comes too late to
+    // be the player's, and is not sent.
     name: 'autocorrect_word',
     report: '#3600',
-    about: 'autocorrect: a letter composed as its neighbour on the keyboard, committed as the corrected letter',
+    about: 'autocorrect: a letter composed as typed, committed "corrected" as its neighbour on the keyboard',
     type: async (kb, keys) => {
       const neighbour = {m: 'n', b: 'v', s: 'a', t: 'r'};
       for (const key of keys) {
@@ -207,8 +486,8 @@ const kPatterns = [
         } else if (key === kBackspace) {
           await kb.backspace();
         } else if (isLetter(key)) {
-          await kb.composing(() => kb.compose(neighbour[key]));
-          await kb.composing(() => kb.insert(key));
+          await kb.composing(() => kb.compose(key));
+          await kb.composing(() => kb.insert(neighbour[key]));
         } else {
           await kb.composing(() => kb.insert(key));
         }
@@ -291,7 +570,7 @@ const kPatterns = [
           await kb.compose(key);
         }
       });
-      return isText(key) && key !== ' ' ? word : word + key;
+      return key;  // a composition's characters are sent as they appear
     },
   },
   {
@@ -326,7 +605,7 @@ const kPatterns = [
     type: async (kb, [key]) => {
       if (isLetter(key)) {
         await kb.extend(key);
-        return '';
+        return key;
       }
       const word = (await kb.stillComposing()) ? kb.word : '';
       kb.word = '';
@@ -341,7 +620,7 @@ const kPatterns = [
         await kb.burst([down, ...(word ? [['Input.insertText', {text: word}]] : []),
                         ['Input.insertText', {text: key}], up]);
       }
-      return word + key;
+      return key;
     },
   },
   {
@@ -353,18 +632,17 @@ const kPatterns = [
     type: async (kb, [key]) => {
       if (isLetter(key)) {
         await kb.extend(key);
-        return '';
+        return key;
       }
-      const word = kb.word;
       if (key === ' ' || key === kEnter) {
         await kb.press(key);
         await kb.commitWord();
-        return word + key;
+        return key;
       }
       await kb.commitWord();
       if (key === kBackspace) await kb.backspace();
       else await kb.composing(() => kb.insert(key));
-      return word + key;
+      return key;
     },
   },
   {
@@ -399,9 +677,10 @@ const kPatterns = [
     mixes: ['letters'],
     type: async (kb, [key]) => {
       await kb.extend(key);
-      return '';
+      return key;
     },
   },
+  ...kNewPatterns.map((pattern) => ({devices: ['phone', 'tablet'], ...pattern})),
 ];
 
 // Every byte the game's input queue has received since the page loaded, as text.
@@ -462,7 +741,7 @@ async function newGame(t, query) {
 // Plays kSteps from a new game with `pattern`, the keys typed on the device keyboard or the
 // pad as `mix` says; after each step checks the bytes received, and the screen where nothing
 // typed is still composing.
-async function play(t, cdp, pattern, mixName) {
+async function play(t, cdp, pattern, mixName, device) {
   const mix = kMixes[mixName];
   await newGame(t, kQuery);
   const kb = new Keyboard(t, cdp);
@@ -476,8 +755,9 @@ async function play(t, cdp, pattern, mixName) {
     const keys = kSteps.slice(i, end).map((step) => step.key);
     const keyboard = mix(i, keys[0]);
     if (keyboard !== onKeyboard) {
-      if (onKeyboard) meant += kb.leave();
-      await tapPad(t, 'Keyboard');
+      if (onKeyboard) meant += await kb.leave();
+      // A hardware keyboard types with the pad in full: no on-screen keyboard to raise.
+      if (!pattern.hardware) await tapPad(t, 'Keyboard');
       onKeyboard = keyboard;
     }
     if (keyboard) {
@@ -489,18 +769,18 @@ async function play(t, cdp, pattern, mixName) {
     // The screen of the last step the game has all of.
     const done = typedUpTo.lastIndexOf(meant, end - 1);
     await expectStep(t, meant, done >= 0 ? kSteps[done].screen : [],
-                     `${pattern.name}, ${mixName}, step ${i + 1} (${show(keys.join(''))})`);
+                     `${pattern.name}, ${device}, ${mixName}, step ${i + 1} (${show(keys.join(''))})`);
     i = end;
   }
-  check(meant === typedUpTo.at(-1), `${pattern.name}, ${mixName}: ${show(meant)} is still composing`);
+  check(meant === typedUpTo.at(-1), `${pattern.name}, ${device}, ${mixName}: ${show(meant)} is still composing`);
   // Whatever the page had still to send on a timer has gone by two timer turns.
   await t.page.evaluate(() => new Promise((resolve) => setTimeout(() => setTimeout(resolve))));
-  await expectStep(t, meant, [], `${pattern.name}, ${mixName}, at the end`);
+  await expectStep(t, meant, [], `${pattern.name}, ${device}, ${mixName}, at the end`);
 }
 
-// Edits a keyboard makes to text already in the field, at the destination prompt. Only a
-// hardware keyboard's keys leave text there (xterm.js keeps what they type in the field, as it
-// always has); each edit sends a DEL for each character it takes away. Then a composition open
+// Edits a keyboard makes to text already in the field, at the destination prompt, where the
+// field keeps the line typed (a hardware keyboard's keys, xterm.js's, included); each edit sends
+// a DEL for each character it takes away. Then a composition open
 // when the keyboard goes away (the pad sees the screen's height come back, or the field loses
 // the focus), one cancelled, and an input method's key whose key-up is not a composing key's.
 const kPrompt = [17, 20, 'Select target star system by number: '];
@@ -509,12 +789,16 @@ const kFieldEdits = [
   ['1 and 0 on a hardware keyboard', async (kb) => { await kb.press('1'); await kb.press('0'); },
    '10', [[17, 57, '10']]],
   ['the keyboard replaces the selected 10 with 3', async (kb) => {
-    await kb.t.page.evaluate(() => window.quentharTerminal.textarea.setSelectionRange(0, 2));
+    await kb.t.page.evaluate(() => {
+      const field = window.quentharTerminal.textarea;
+      field.setSelectionRange(field.value.length - 2, field.value.length);
+    });
     await kb.composing(() => kb.insert('3'));
   }, `${kBackspace}${kBackspace}3`, [[17, 57, '3 ']]],
   ['4 on a hardware keyboard, taken up again as a composition and committed as 5', async (kb) => {
     await kb.press('4');
-    await kb.composing(() => kb.compose('5', {replacementStart: 0, replacementEnd: 1}));
+    const {start} = await kb.field();
+    await kb.composing(() => kb.compose('5', {replacementStart: start - 1, replacementEnd: start}));
     await kb.composing(() => kb.insert('5'));
   }, `4${kBackspace}5`, [[17, 57, '35']]],
   ['Backspace twice on a hardware keyboard', async (kb) => { await kb.press(kBackspace); await kb.press(kBackspace); },
@@ -538,10 +822,10 @@ const kFieldEdits = [
     await kb.t.page.evaluate(() => window.quentharTerminal.textarea.blur());
     await kb.t.page.evaluate(() => window.quentharTerminal.focus());
   }, '2', [[17, 57, '2 ']]],
-  ['a composition cancelled', async (kb) => {
+  ['a composition cancelled: its 7 sent as it appeared, and taken back', async (kb) => {
     await kb.composing(() => kb.compose('7'));
     await kb.composing(async () => { await kb.compose(''); await kb.insert(''); });
-  }, '', [[17, 57, '2 ']]],
+  }, `7${kBackspace}`, [[17, 57, '2 ']]],
   ["an input method's key whose key-up names its key, then Enter", async (kb) => {
     await kb.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...kComposingKey});
     await kb.send('Input.dispatchKeyEvent', {type: 'keyUp', ...keyEvent('a'), text: undefined});
@@ -549,9 +833,9 @@ const kFieldEdits = [
   }, kEnter, [[0, 26, 'Arrival Report - Alpha Centauri']]],
 ];
 
-// Opens the emulated phone with the game's input recorded.
-async function openPhone(t) {
-  await t.page.emulate(kPhone);
+// Opens the emulated phone (or tablet) with the game's input recorded.
+async function openPhone(t, device = kPhone) {
+  await t.page.emulate(device);
   await t.page.evaluateOnNewDocument(recordInput);
   t.page.on('dialog', (dialog) => dialog.accept());  // leaving a game asks first
   return t.page.createCDPSession();
@@ -561,10 +845,14 @@ export const phoneKeyboardCases = [
   ...kPatterns.map((pattern) => ({
     name: `phone_keyboard_${pattern.name}`,
     about: `${pattern.about} (after xterm.js ${pattern.report}), ` +
-           `${pattern.mixes ? 'with' : 'alone and mixed with'} the pad: each byte the game gets is the one meant`,
+           `${pattern.mixes ? 'with' : 'alone and mixed with'} the pad, on ${(pattern.devices || ['phone']).join(' and ')}: ` +
+           'each byte the game gets is the one meant',
     run: async (t) => {
       const cdp = await openPhone(t);
-      for (const mix of pattern.mixes || ['alone', 'alternating']) await play(t, cdp, pattern, mix);
+      for (const device of pattern.devices || ['phone']) {
+        await t.page.emulate(kDevices[device]);
+        for (const mix of pattern.mixes || ['alone', 'alternating']) await play(t, cdp, pattern, mix, device);
+      }
     },
   })),
   {
@@ -582,6 +870,67 @@ export const phoneKeyboardCases = [
         await t.page.evaluate(() => new Promise((resolve) => setTimeout(() => setTimeout(resolve))));
         await expectStep(t, meant, places, what);
       }
+    },
+  },
+  {
+    // xterm.js #4173 and #5438 together: Backspace goes down while a composed digit's text is on
+    // its way, and the same press types more after it. The held key goes to the game as soon as
+    // the digit's text has come: before the text after it.
+    name: 'phone_keyboard_key_held_through_composition',
+    about: 'Backspace down before a composed digit is committed, more text in the same press: the game gets t 3 DEL 2',
+    run: async (t) => {
+      const kb = new Keyboard(t, await openPhone(t));
+      await newGame(t, 'popup-ms=300&notice-ms=300');
+      await tapPad(t, 'Keyboard');
+      await kb.composing(() => kb.insert('t'));
+      await expectStep(t, 't', [kPrompt], 't');
+      await kb.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...kComposingKey});
+      await kb.compose('3');
+      await kb.keyDown(kBackspace);
+      await kb.insert('3');
+      await kb.insert('2');
+      await kb.send('Input.dispatchKeyEvent', {type: 'keyUp', ...kComposingKey});
+      await kb.keyUp(kBackspace);
+      await expectStep(t, `t3${kBackspace}2`, [[17, 57, '2 ']], '3 composed, Backspace held through its commit, then 2');
+      await kb.press(kEnter);
+      await expectStep(t, `t3${kBackspace}2${kEnter}`, [[0, 26, 'Arrival Report - Alpha Centauri']], 'Enter');
+    },
+  },
+  {
+    // A reading is the one composition the page has not sent when the pad is tapped: the page
+    // commits it as it stands, and the pad's key follows as a key of its own, in a later task
+    // (handed over in the same run of the page's code, the two would reach the game in one read).
+    name: 'phone_keyboard_reading_then_pad',
+    about: 'a CJK reading open when a key is tapped on the full pad: the reading, then the key, never in one read',
+    run: async (t) => {
+      const kb = new Keyboard(t, await openPhone(t, kTablet));
+      await newGame(t, kQuery);
+      for (const key of '  t') await kb.press(key);
+      await expectStep(t, '  t', [kPrompt], 'the destination prompt');
+      await t.page.evaluate(() => {
+        const queue = window.quentharTestProgram.quentharInput;
+        const push = queue.push;
+        window.quentharReads = [];
+        let open = null;  // the bytes handed over in this run of the page's code
+        queue.push = (data) => {
+          if (!open) {
+            open = [];
+            window.quentharReads.push(open);
+            queueMicrotask(() => { open = null; });
+          }
+          open.push(...data);
+          push.call(queue, data);
+        };
+      });
+      await kb.composing(() => kb.compose(fullWidth('3')));
+      await expectStep(t, '  t', [kPrompt], 'the reading of 3, open');
+      await tapPad(t, '2');
+      const reading = String.fromCharCode(...new TextEncoder().encode(fullWidth('3')));
+      await expectStep(t, `  t${reading}2`, [[17, 57, '2 ']], 'the reading committed as it stands, then the pad\'s 2');
+      const reads = await t.page.evaluate(() => window.quentharReads.map((bytes) => String.fromCharCode(...bytes)));
+      check(reads.join('|') === `${reading}|2`, `the game was handed ${show(reads.join('|'))}: the two not each on its own`);
+      await tapPad(t, 'Enter');
+      await expectStep(t, `  t${reading}2${kEnter}`, [[0, 26, 'Arrival Report - Alpha Centauri']], 'Enter');
     },
   },
 ];
