@@ -688,10 +688,10 @@ const received = (t) => t.page.evaluate(() => String.fromCharCode(...window.quen
 
 // In the page: {got} once the game has received exactly `meant`, waits for a key with none
 // queued and shows `places` ([row, column, text]); false until then. Anything received that
-// `meant` does not start with ends the wait at once. At the start the program may not be made
-// yet (main.js makes it a few tasks after the terminal): that is not waiting either.
-// (Puppeteer never tries again a condition that throws at its first try: the wait would run out,
-// the page reporting the error.)
+// `meant` does not start with ends the wait at once. A program not made yet (the page still
+// starting) is not waiting either: puppeteer never tries again a condition that throws at its
+// first try (the wait would run out, the page reporting the error; the cases failed so "at the
+// start" now and then when the terminal came a few tasks before the program).
 function stepDone(meant, places) {
   const got = String.fromCharCode(...window.quentharInputBytes);
   if (!meant.startsWith(got)) return {got};
