@@ -44,6 +44,9 @@ grep -q "command not found" "$work/err" && fail "without sudo: a shell error"
 # upgrades two that were installed (setting up all five), in German unless LC_ALL is C, as a
 # German user's apt-get would.
 printf '#!/bin/sh\necho "$*" >>"%s"\n[ "$1" = -v ] || exec "$@"\n' "$work/sudo-calls" >"$bin/sudo"
+# The PATH above links to the real apt-get: the link goes first, or the stand-in would be
+# written through it over the machine's own apt-get.
+rm -f "$bin/apt-get"
 cat >"$bin/apt-get" <<'APT'
 #!/bin/sh
 [ "$1" = update ] && { echo "Reading package lists..."; exit 0; }

@@ -1,7 +1,9 @@
 // Keeps the keyboard with the game: a click anywhere that is not a control gives it back, and so
 // does a key typed while the focus is on no control (a screen reader's browse mode leaves it on
 // the page's body), the key itself reaching the game; the page shows and says plainly when the
-// game does not have the keyboard ("Press any letter or click to play"); keys a terminal would
+// game does not have the keyboard ("Press Enter or Space on the board, or click it, to play"),
+// and hands the keyboard back only once no key is held, so that a screen reader takes the focus as a
+// return to its focus mode; keys a terminal would
 // send to the program reach it with the browser's default stopped, the browser's own keys stay
 // the browser's, and leaving the page in the middle of a game asks first.
 import './focus.css';
@@ -24,6 +26,14 @@ const kNotForTheGame = new Set([
   'Tab', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'NumLock', 'ScrollLock',
   'Insert', 'ContextMenu', 'Dead', 'Process', 'Unidentified',
 ]);
+// How long the keyboard waits for held keys to be released, and then for the screen reader to
+// have taken the release (Orca 43 took it 130 ms after chromium, behind the events of the press;
+// keys typed meanwhile still reach the game).
+const kHeldAtMost = 1000;
+const kAfterRelease = 300;
+// The sign while the game lacks the keyboard. Enter and Space, unlike letters, reach the page in a
+// screen reader's browse mode too (its letters move through the page).
+export const kSign = 'Press Enter or Space on the board, or click it, to play';
 // On a Mac, Option+letter types a character (as in its terminals), which must not be stopped.
 const kMac = /Mac|iPhone|iPad/.test(navigator.platform);
 
@@ -63,6 +73,26 @@ function typeKey(/** @type {Terminal} */ term, /** @type {KeyboardEvent} */ even
 }
 
 /**
+ * Holds the keyboard for the game before the terminal exists: a field of the board's, focused
+ * at once. The page loads before its terminal opens (that waits for the first paint), and Orca,
+ * finding no field focused when the page has loaded, reads the whole page in browse mode; a
+ * focus that comes during that reading leaves browse mode on, and letters go to Orca. With this
+ * field focused when the page has loaded, Orca stays in focus mode, and the terminal's own
+ * field takes over from it (attachKeyboard).
+ * @param {HTMLElement} board
+ */
+export function holdKeyboard(board) {
+  const field = document.createElement('textarea');
+  field.className = 'keyboard-hold';
+  field.setAttribute('aria-label', 'Terminal input');
+  field.setAttribute('inputmode', 'none');  // no device keyboard over the stand-in
+  field.readOnly = true;
+  field.tabIndex = -1;
+  board.prepend(field);
+  field.focus({preventScroll: true});
+}
+
+/**
  * Hands the keyboard to `term`'s game and keeps it there; returns what gives it back.
  * @param {Terminal} term
  * @param {GameState} gameState
@@ -78,25 +108,63 @@ export function attachKeyboard(term, gameState) {
   status.setAttribute('role', 'status');
   const sign = document.createElement('div');
   sign.className = 'notice focus-sign';
-  sign.textContent = 'Press any letter or click to play';
+  sign.textContent = kSign;
   sign.hidden = true;
   status.appendChild(sign);
   document.body.appendChild(status);
 
+  // Keys held down, and the wait for their release (focusGame, below).
+  const held = new Set();
+  /** @type {number | undefined} */
+  let waiting;
   // Where the keyboard belongs: the game, or "New game" once the game has ended.
   const keyboardHome = () => (gameState.phase === 'ended' && !ended.hidden ? newGameButton : textarea);
 
   function showFocus() {
-    const away = gameState.phase !== 'ended' && !rulesOpen() && document.activeElement !== textarea;
+    // While the keyboard waits for a key's release the game is not away: it is on its way back.
+    const away = gameState.phase !== 'ended' && !rulesOpen() && document.activeElement !== textarea &&
+                 waiting === undefined;
     document.body.classList.toggle('game-away', away);
     sign.hidden = !away;
   }
 
-  function focusGame() {
+  // Orca takes a focus that comes while the key that cut its reading short is still held as part
+  // of that reading, and stays in browse mode (where letters move through the page): the focus
+  // waits for the key's release to have reached it, and for a screen reader's own keys, which may
+  // never reach the page released, a moment at most.
+  const settle = () => {
+    if (waiting === undefined) return;
+    clearTimeout(waiting);
+    waiting = window.setTimeout(giveKeyboard, kAfterRelease);
+  };
+  window.addEventListener('keydown', (event) => { held.add(event.code); }, true);
+  window.addEventListener('keyup', (event) => {
+    held.delete(event.code);
+    if (held.size === 0) settle();
+  }, true);
+  window.addEventListener('blur', () => { held.clear(); settle(); });
+
+  function giveKeyboard() {
+    waiting = undefined;
     if (rulesOpen()) return;
     if (keyboardHome() === textarea) term.focus();
     else keyboardHome().focus();
+    document.querySelector('.keyboard-hold')?.remove();  // the terminal's field has taken over
     showFocus();
+  }
+
+  function focusGame() {
+    if (rulesOpen()) return;
+    if (held.size === 0) {
+      giveKeyboard();
+      return;
+    }
+    if (waiting === undefined) {
+      waiting = window.setTimeout(() => {
+        held.clear();
+        giveKeyboard();
+      }, kHeldAtMost);
+    }
   }
 
   // Links, buttons and dialogs keep their own clicks; any other click goes to the game.
@@ -140,9 +208,21 @@ export function attachKeyboard(term, gameState) {
     event.returnValue = 'The game in progress will be lost.';  // browsers show their own text
   });
   // A new game takes the keyboard; an ended one no longer dims the board.
+  // A new game started by a key on "New game": the button goes, and Orca, reading, would take the
+  // terminal's field, the first thing it finds in the page, as its focus already (so that the
+  // focus, once given, would be no change to it, and browse mode would stay): the board holds the
+  // focus until the key is released.
+  const board = /** @type {HTMLElement} */ (termElement.parentElement);
   gameState.onChange((change) => {
-    if (change === 'started') focusGame();
-    else if (change === 'ended') showFocus();
+    if (change === 'started') {
+      focusGame();
+      if (waiting !== undefined && document.activeElement !== textarea) {
+        board.tabIndex = -1;
+        board.focus({preventScroll: true});
+      }
+    } else if (change === 'ended') {
+      showFocus();
+    }
   });
   return {focusGame};
 }

@@ -10,7 +10,7 @@ import {attachBlinkCovers} from './blink.js';
 import {createBoard, openBoard, screenReaderMode} from './board.js';
 import {attachDeviceKeyboard} from './device-keyboard.js';
 import {afterFirstPaint} from './first-paint.js';
-import {attachKeyboard} from './focus.js';
+import {attachKeyboard, holdKeyboard} from './focus.js';
 import {GameState} from './game-state.js';
 import {attachKeypad} from './keypad.js';
 import {createProgram} from './program.js';
@@ -81,7 +81,12 @@ function startPage() {
         gameState.screenShown(name);
         reader.screenShown(name);
       };
-      program = createProgram({term, board, gameState, onStart: reverseScreen.reset, onScreen});
+      // A new game: no screen flash left over, and nothing read of the last game is known.
+      const onStart = () => {
+        reverseScreen.reset();
+        reader.forget();
+      };
+      program = createProgram({term, board, gameState, onStart, onScreen});
     },
     // The key pad for touch screens types through the terminal, after what the device's
     // keyboard is still composing; the board's space, which the terminal's font follows, is
@@ -101,6 +106,8 @@ function startPage() {
 
 compiledProgram.catch(() => {});  // a failed download is told when a game starts (program.js)
 programRuntime.catch(() => {});
+// The keyboard is the game's from the start, before the page has loaded (focus.js).
+holdKeyboard(/** @type {HTMLElement} */ (document.getElementById('board')));
 // After the first paint is on screen, so that the introduction's text in index.html shows
 // before the terminal's start-up work, even where every file is at hand at once: otherwise the
 // game's first drawing could take the text away before it was ever shown.

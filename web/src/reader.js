@@ -6,6 +6,8 @@
 // characters, with runs of spaces shortened and with the game's abbreviations and symbols in
 // words. xterm.js's accessibility tree stays (screenReaderMode keeps the keyboard as screen
 // readers need it) but is hidden from assistive technology, so nothing is announced twice.
+// What a screen shows only by colour is said in words; a long table is announced by its prompt and
+// a summary, with the whole reading on F4; a prompt that comes back says what it waits for.
 import './reader.css';
 import {screenOf} from './board.js';
 
@@ -22,6 +24,13 @@ const kLogLines = 40;
 // them: read in full the first time, then, drawn again as they were, by their title and their
 // status row only.
 const kReturningScreens = new Set(['port-menu']);
+// Names of what shows over a screen for a moment (a pop-up, the menu's notice): the screen under
+// it is still the one named before.
+const kOverScreens = new Set(['popup', 'notice']);
+// A table of this many numbered rows or more is announced by its title, its prompt and a summary;
+// F4 reads it all.
+const kTableRows = 5;
+const kReadAllKey = 'F4';
 // What a screen shows that a reader would say badly, and the words for it. The screen itself
 // is left as it is.
 /** @type {[RegExp, string][]} */
@@ -41,10 +50,11 @@ const kSpoken = [
 /**
  * What the rest of the page asks of the reader: `quiet` empties the log (its lines would be
  * read again as new when a dialog that hid them closes), `sayScreen` announces which screen the
- * game is on, in one line (`lead` first); `screenShown` tells it the name of the screen the
- * game shows, as soon as the terminal has parsed the write that drew it.
- * @typedef {{quiet: () => void, sayScreen: (lead: string) => void,
- *            screenShown: (name: string) => void}} Reader
+ * game is on, in one line (`lead` first), `sayAll` the whole screen, `forget` drops what was read
+ * of the last game; `screenShown` tells it the name of the screen the game shows, as soon as the
+ * terminal has parsed the write that drew it.
+ * @typedef {{quiet: () => void, sayScreen: (lead: string) => void, sayAll: () => void,
+ *            forget: () => void, screenShown: (name: string) => void}} Reader
  */
 
 /**
@@ -59,31 +69,56 @@ export function attachReader(term) {
   /** @type {string[][]} */
   let shown = [];     // each row's cells as last read
   /** @type {string[]} */
+  let notes = [];     // each row's words for what only its colour shows, as last read
+  /** @type {string[]} */
   let baseline = [];  // each row as the last new screen drew it
   let typed = '';     // what the player typed that the screen has not echoed yet
+  let statusSaid = '';  // the status row as last said
   /** @type {Map<string, string[]>} */
   const readBefore = new Map();  // the brief screens' rows as last read, by title
   let screen = '';  // the name of the screen the game shows
+  let under = '';   // the name of the screen under a pop-up or notice (or of the screen)
+  let entered = ''; // the answer just entered, said first in what the game answers
+  // One announcement, the answer entered first: two added at once reach Orca in either order.
+  const say = (/** @type {string[]} */ lines) => {
+    if (lines.length === 0) return;
+    announce(log, entered ? [entered, ...lines] : lines);
+    entered = '';
+  };
 
-  term.onData((data) => { typed = (typed + data).slice(-16); });
+  term.onData((data) => {
+    typed = (typed + data).slice(-16);
+    // An answer entered is read back whole (the keyboard's echo said it a key at a time).
+    if (data.includes('\r')) {
+      const answer = enteredAnswer(term, shown);
+      if (answer) entered = `Entered ${answer}`;
+    }
+  });
 
   // Reads what changed: once a named screen's write is parsed (before any later write, so that
   // the rows read are that screen's), and after every parse for what has no name (typed keys).
   function update() {
     const rows = readRows(term);
+    const texts = rows.map(rowText);
+    const marks = colourWords(term, under);
     /** @type {number[]} */
     const changed = [];
-    rows.forEach((cells, y) => { if (cells.join('') !== (shown[y] || []).join('')) changed.push(y); });
+    rows.forEach((cells, y) => {
+      if (cells.join('') !== (shown[y] || []).join('') || marks[y] !== notes[y]) changed.push(y);
+    });
     if (changed.length === 0) return;
     const newScreen = changed.length >= kNewScreenRows;
     if (newScreen) baseline = rows.map((cells) => cells.join(''));
+    const said = (/** @type {number} */ y, /** @type {string} */ text) => withColour(text, marks[y]);
     /** @type {string[]} */
     const lines = [];
+    let restored = !newScreen;  // every changed row is back as the screen drew it
     for (const y of changed) {
-      items[y].textContent = rowText(rows[y]);
-      items[y].hidden = items[y].textContent === '';
+      items[y].textContent = said(y, texts[y]);
+      items[y].hidden = texts[y] === '';
       // A row back as the screen drew it: a pop-up or notice over it went away.
       if (!newScreen && rows[y].join('') === baseline[y]) continue;
+      restored = false;
       // The keys the player typed, shown at a prompt: the screen reader's keyboard echo said
       // them.
       const echo = newScreen ? null : echoed(shown[y] || [], rows[y]);
@@ -92,29 +127,140 @@ export function attachReader(term) {
         continue;
       }
       const text = changedText(shown[y] || [], rows[y]);
-      if (text) lines.push(text);
+      if (text) lines.push(said(y, text));
+      if (!newScreen && text && isStatus(texts[y])) statusSaid = texts[y];
     }
     shown = rows;
+    notes = marks;
     if (lines.length > 0) typed = '';
-    announce(log, newScreen && kReturningScreens.has(screen) ? briefly(rows, lines, readBefore) : lines);
+    if (newScreen) {
+      const brief = kReturningScreens.has(screen) ? briefly(texts, lines, readBefore, statusSaid) : lines;
+      const announced = brief !== lines ? brief : summarised(term, texts, marks, lines) || lines;
+      const status = texts.find(isStatus);
+      if (status && announced.some(isStatus)) statusSaid = status;
+      say(announced);
+    } else if (restored) {
+      // The screen is back as it was drawn (a pop-up went): its question again.
+      say(promptAgain(term, texts, under));
+    } else {
+      say(lines);
+    }
   }
   term.onWriteParsed(update);
+
+  const sayAll = () => announce(log, shown.map(rowText).map((text, y) => withColour(text, notes[y]))
+      .filter((text) => text !== ''));
+  // F4 reads the whole screen; the game never sees it.
+  window.addEventListener('keydown', (event) => {
+    if (event.key !== kReadAllKey || event.ctrlKey || event.altKey || event.metaKey || event.shiftKey ||
+        document.querySelector('dialog[open]')) {
+      return;
+    }
+    event.preventDefault();
+    event.stopPropagation();
+    sayAll();
+  }, true);
 
   return {
     quiet: () => log.replaceChildren(),
     sayScreen: (lead) => announce(log, [lead, ...screenAndCursor(term, shown)]),
+    sayAll,
+    forget: () => {
+      shown = [];
+      notes = [];
+      baseline = [];
+      statusSaid = '';
+      readBefore.clear();
+    },
     screenShown: (name) => {
       screen = name;
+      if (!kOverScreens.has(name)) under = name;
       update();
     },
   };
 }
 
-// A brief screen drawn again as it was last read says its title and status row (its last);
-// drawn otherwise, it says `lines`, its rows.
-function briefly(/** @type {string[][]} */ rows, /** @type {string[]} */ lines,
-                 /** @type {Map<string, string[]>} */ readBefore) {
-  const texts = rows.map(rowText);
+// A row's words with what only its colour says: a warning's blink before them, a mark after.
+function withColour(/** @type {string} */ text, /** @type {string | undefined} */ mark) {
+  if (!text || !mark) return text;
+  return mark === 'warning' ? `Warning: ${text}` : `${text}, ${mark}`;
+}
+
+// What each row shows only by its colour or blink, in words: on the shipyard's list the package
+// fitted (drawn in green), on the buy list an empty lot (in red), anywhere a blinking warning.
+function colourWords(/** @type {Terminal} */ term, /** @type {string} */ name) {
+  const buffer = term.buffer.active;
+  const cell = buffer.getNullCell();
+  /** @type {string[]} */
+  const marks = [];
+  for (let y = 0; y < term.rows; ++y) {
+    const line = buffer.getLine(buffer.viewportY + y);
+    let mark = '';
+    for (let x = 0; line && x < term.cols && !mark; ++x) {
+      if (!line.getCell(x, cell) || cell.getChars().trim() === '' || kFrame.test(cell.getChars())) continue;
+      if (cell.isBlink()) mark = 'warning';
+      else if (name === 'shipyard' && cell.isFgPalette() && cell.getFgColor() % 8 === 2) mark = 'fitted';
+      else if (name === 'buy' && cell.getChars() === 'E' && cell.isBgPalette() && cell.getBgColor() === 1) {
+        mark = 'nothing for sale';
+      }
+    }
+    marks.push(mark);
+  }
+  return marks;
+}
+
+const isStatus = (/** @type {string} */ text) => /^Account: /.test(text);
+
+// A new screen with a table of numbered rows: its title, its prompt and a summary (how many
+// rows, their columns, the rows marked by colour), then the status row if it changed; null for
+// any other screen.
+function summarised(/** @type {Terminal} */ term, /** @type {string[]} */ texts, /** @type {string[]} */ marks,
+                    /** @type {string[]} */ lines) {
+  const numbered = texts.map((_, y) => y).filter((y) => /^\d+[.,]? /.test(texts[y]));
+  if (numbered.length < kTableRows) return null;
+  const title = texts.find((text) => text !== '') || '';
+  const heading = texts.slice(0, numbered[0]).filter((text) => text !== '').pop();
+  const prompt = promptOf(term, texts);
+  const marked = numbered.filter((y) => marks[y]).map((y) => withColour(texts[y], marks[y]));
+  const status = lines.filter((line) => isStatus(line));
+  const columns = heading && heading !== title ? ` of ${heading}` : '';
+  return [title, ...(prompt ? [`${prompt}.`] : []), `${numbered.length} rows${columns}`, ...marked,
+    `${kReadAllKey} reads them all`, ...status];
+}
+
+// The prompt where the game waits for an answer, when it asks something ("...: ", "(Y/N)",
+// "Press any key"): the row of the cursor where the player types; where nothing is typed the
+// game rests its cursor on the board's last row, and the prompt is the lowest row above the
+// status bar that asks.
+function promptOf(/** @type {Terminal} */ term, /** @type {string[]} */ texts) {
+  const title = texts.find((text) => text !== '');
+  const asks = (/** @type {string} */ text) => /[:?]|^Press /.test(text) && text !== title;
+  const y = term.buffer.active.cursorY;
+  const cursor = y === term.rows - 1 ? texts.slice(0, term.rows - 3).filter(asks).pop() : texts[y];
+  return cursor !== undefined && asks(cursor) ? cursor : '';
+}
+
+// The screen back after a pop-up: its question, and on the negotiation the crew's demand.
+function promptAgain(/** @type {Terminal} */ term, /** @type {string[]} */ texts, /** @type {string} */ name) {
+  const prompt = promptOf(term, texts);
+  if (!prompt) return [];
+  const demand = name === 'negotiation' ? texts.filter((text) => /asking for/.test(text)) : [];
+  return [...demand, prompt];
+}
+
+// What the player typed at the cursor's prompt, as Enter takes it: the row's text after the
+// prompt's colon.
+function enteredAnswer(/** @type {Terminal} */ term, /** @type {string[][]} */ rows) {
+  const cells = rows[term.buffer.active.cursorY];
+  if (!cells) return '';
+  const match = /:\s+(\S+)\s*$/.exec(cells.join('').replace(/[\u2500-\u259f]/g, ' '));
+  return match ? match[1] : '';
+}
+
+// A brief screen drawn again as it was last read says its title and its status row (its last),
+// the status only if it changed since it was said; any other new screen says `lines`, its rows.
+function briefly(/** @type {string[]} */ texts, /** @type {string[]} */ lines,
+                 /** @type {Map<string, string[]>} */ readBefore, /** @type {string} */ statusSaid) {
   const said = texts.filter((text) => text !== '');
   const title = said[0] || '';
   if (said.length < 2) return lines;
@@ -122,21 +268,16 @@ function briefly(/** @type {string[][]} */ rows, /** @type {string[]} */ lines,
   readBefore.set(title, texts);
   const status = said[said.length - 1];
   const same = before && texts.every((text, y) => text === before[y] || text === status || before[y] === status);
-  return same ? [title, status] : lines;
+  if (!same) return lines;
+  return status === statusSaid ? [title] : [title, status];
 }
 
-// The screen's title (its first row with text) and the prompt where the game waits for an
-// answer, when it asks something ("...: ", "(Y/N)", "Press any key"): the row of the cursor
-// where the player types; where nothing is typed the game rests its cursor on the board's last
-// row, and the prompt is the lowest row above the status bar that asks.
+// The screen's title (its first row with text) and its prompt (promptOf).
 function screenAndCursor(/** @type {Terminal} */ term, /** @type {string[][]} */ rows) {
   const texts = rows.map(rowText);
   const title = texts.find((text) => text !== '');
-  const asks = (/** @type {string} */ text) => /[:?]|^Press /.test(text) && text !== title;
-  const y = term.buffer.active.cursorY;
-  const cursor = y === term.rows - 1 ? texts.slice(0, term.rows - 3).filter(asks).pop() : texts[y];
-  const prompt = cursor !== undefined && asks(cursor) ? [cursor] : [];
-  return [title || 'The board is empty', ...prompt];
+  const prompt = promptOf(term, texts);
+  return [title || 'The board is empty', ...(prompt ? [prompt] : [])];
 }
 
 // A row's text as it is best said: abbreviations and symbols in words.

@@ -80,9 +80,11 @@ const until = async (condition, timeout, what) => {
 
 // Orca's utterances in its debug log: [{time, text}], in order.
 export function utterances(log) {
-  // The text ends at the quote that a voice's name or its settings follow.
-  return [...log.matchAll(/^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?= voice=\w+\{| ?\{|\s*$)/gms)]
-      .map((m) => ({time: (Number(m[1]) * 60 + Number(m[2])) * 60 + Number(m[3]), text: m[4]}));
+  // The text ends at the quote that a voice's name or its settings follow, at the end of a line.
+  // It may run over several lines (a terminal's rows), each after the first indented by the log.
+  return [...log.matchAll(/^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?:(?: voice=\w+)? ?\[?\{'[^\n]*\}\]?)?[ \t]*$/gms)]
+      .map((m) => ({time: (Number(m[1]) * 60 + Number(m[2])) * 60 + Number(m[3]),
+        text: m[4].replace(/\n {18}/g, '\n')}));
 }
 
 export class Desktop {
@@ -228,6 +230,12 @@ export class Desktop {
       const said = this.spoken().slice(from).map(({text}) => text);
       throw new DesktopError(`Orca never said ${what}; it said: ${JSON.stringify(said)}`);
     }
+  }
+
+  // Waits until Orca's debug log, from character `from` on, has a line that `pattern` matches
+  // (what Orca does rather than says: a say-all's reading is not logged as speech output).
+  async waitLogged(pattern, from, what, timeout = kDesktopTimeout) {
+    await until(() => pattern.test(this.readLog(this.orcaLog).slice(from)), timeout, what);
   }
 
   async close() {

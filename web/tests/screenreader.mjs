@@ -3,7 +3,9 @@
 // said read back from its debug log, step by step. Each step presses its keys, waits until Orca
 // has said what the step expects and speech is quiet, then checks the step's utterances: each
 // screen's rows in order, each notice said, the rules read on F1 and nothing replayed after
-// them, and the keys reaching the game after a visit to browse mode.
+// them, and the keys reaching the game after a visit to browse mode, after a say-all cut short
+// and after "New game"; the fitted engine said, a long table by its prompt first, a rejected
+// offer's demand and prompt said again.
 //   node web/tests/screenreader.mjs        (CTest: screenreader.orca, label screenreader)
 import {mkdtemp, rm} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
@@ -17,6 +19,11 @@ import {kPages} from './harness.mjs';
 // Sol is 5 tons of Crystals for 40,000 credits), with the game's own times for a notice and a
 // pop-up.
 const kQuery = 'intro&notice-ms=750&popup-ms=1300';
+// A position where the first purchase brings a strike: 20,000,000 credits are 40 salaries, the
+// threshold draw 0 strikes, and draw 1000 of roll range 100 asks for 1,500,000 credits.
+const kStrikeQuery = 'popup-ms=1300&credits=20000000&roll-range=100&play-script=0,1000&lot=0:4:10:100000:100';
+// The sign while the game lacks the keyboard (focus.js).
+const kSign = 'Press Enter or Space on the board, or click it, to play';
 const kChromiumFlags = [
   '--no-first-run', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
   '--disable-sync', '--disable-extensions', '--disable-default-apps', '--disable-features=Translate',
@@ -73,22 +80,26 @@ class Play {
   }
 
   // Presses `keys` (xdotool's names), waits until Orca has said something that `expected`
-  // accepts and speech is quiet; returns the step's utterances.
-  async step(name, keys, expected) {
+  // accepts and speech is quiet (unless `quiet` is false: Orca may still be speaking); returns
+  // the step's utterances.
+  async step(name, keys, expected, {quiet = true} = {}) {
     // Without keys, the step hears what the page says on its own since it opened.
     this.before = keys.length ? await this.screen() : [];
     if (keys.length) this.desktop.key(...keys);
     let said;
     try {
       said = await this.desktop.waitSaid(this.heard, (text) => expected(plain(text)), `what ${name} says`);
-      await this.desktop.quiet();
+      if (quiet) await this.desktop.quiet();
     } catch (error) {
       if (error instanceof DesktopError) throw new Failure(`${name}: ${error.message}`);
       throw error;
     }
-    said = this.desktop.spoken().slice(this.heard).map(({text}) => plain(text));
+    const utterances = this.desktop.spoken().slice(this.heard);
+    said = utterances.map(({text}) => plain(text));
     this.heard += said.length;
-    this.log.push(`${name} (${((Date.now() - this.started) / 1000).toFixed(1)} s): ${JSON.stringify(said)}`);
+    // Each utterance's time from the step's first (the key's echo, said as the key goes down).
+    const times = utterances.map(({time}) => `+${(time - utterances[0].time).toFixed(1)}`).join(' ');
+    this.log.push(`${name} (${((Date.now() - this.started) / 1000).toFixed(1)} s; ${times} s): ${JSON.stringify(said)}`);
     return said;
   }
 
@@ -123,21 +134,42 @@ async function play(t) {
   check(said.some((text) => text.includes('for a merchant starship.')),
         `the wrapped sentence is broken: ${JSON.stringify(said)}`);
 
-  said = await t.step('the introduction\'s second page', ['space'], saysAll('Press any key to start'));
+  // A say-all of the page from its top in browse mode (Orca's own reading, as on a page's load),
+  // cut short, once it reads the board, by the key that turns the page: the key reaches the
+  // game, and so does the letter after it (browse mode would take it as a jump to the next
+  // button).
+  await t.step('browse mode at the start', ['Insert+a', 'ctrl+Home'], () => true);
+  const logged = t.desktop.readLog(t.desktop.orcaLog).length;
+  t.desktop.key('KP_Add');
+  await t.desktop.waitLogged(/SAY ALL CONTENT.*You have just spent/, logged, 'the say-all to read the board')
+      .catch((error) => { throw new Failure(error.message); });
+  said = await t.step('the introduction\'s second page, during a say-all', ['space'],
+                      saysAll('Press any key to start'));
   await t.expectRowsInOrder('the introduction\'s second page', said);
-
-  said = await t.step('the menu', ['space'], saysAll('0 of 20 bays'));
+  said = await t.step('a letter after the say-all', ['b'], saysAll('0 of 20 bays'));
   await t.expectRowsInOrder('the menu', said);
+  check(await t.gameHasKeyboard(), 'the game has not the keyboard after the say-all');
 
   said = await t.step('an invalid key', ['x'], saysAll('Invalid command'));
 
-  said = await t.step('the buy screen', ['B'], saysAll('Select lot to purchase by number'));
-  await t.expectRowsInOrder('the buy screen', said);
+  // A long table: its title, its prompt and what its rows are, first; F4 reads the rows.
+  said = await t.step('the buy screen', ['B'], saysAll('Select lot to purchase by number', 'F4 reads them all'));
+  expectPromptFirst('the buy screen', said, 'Buy Cargo at Sol', 'Select lot to purchase by number', '8 rows');
+  said = await t.step('the buy screen in full', ['F4'], saysAll('Ammunition'));
+  await t.expectRowsInOrder('the buy screen in full', said);
 
-  // The purchase's thanks, then the menu again: its title and status, not its nine commands.
-  said = await t.step('a purchase', ['3'], saysAll('Welcome to Sol', '1 of 20 bays'));
-  check(said.some((text) => text.includes('Thank you for your purchase')), `no thanks said: ${JSON.stringify(said)}`);
+  // The purchase's thanks with the status, then the menu again: its title only (the status was
+  // said with the thanks), not its nine commands.
+  said = await t.step('a purchase', ['3'], saysAll('Welcome to Sol'));
+  check(said.some((text) => text.includes('Thank you for your purchase') && text.includes('1 of 20 bays')),
+        `no thanks and status said: ${JSON.stringify(said)}`);
   check(!said.some((text) => text.includes('Sell Cargo')), `the menu is read again in full: ${JSON.stringify(said)}`);
+  check(said.filter((text) => text.includes('1 of 20 bays')).length === 1, `the status is said twice: ${JSON.stringify(said)}`);
+
+  // The shipyard: the engine fitted, shown only in green, is said.
+  said = await t.step('the shipyard', ['u'], saysAll('Which upgrade would you like', 'fitted'));
+  check(said.some((text) => /1\. 50XFTL[^.]*, fitted/.test(text)), `the fitted engine is not said: ${JSON.stringify(said)}`);
+  await t.step('leaving the shipyard', ['Return'], saysAll('Welcome to Sol'));
 
   // F1: the panel's title and the rules' first paragraph are said, Down reads on by line, H
   // moves to the next heading; Escape says where the game is, and nothing said before comes
@@ -154,11 +186,14 @@ async function play(t) {
 
   // The star map of the travel command, in order and with its directions in degrees; then the
   // trip and its Arrival Report.
-  said = await t.step('the star map', ['T'], saysAll('Select target star system by number'));
+  said = await t.step('the star map', ['T'], saysAll('Select target star system by number', 'F4 reads them all'));
   check(!said.some((text) => old.test(text)), `old lines are said again after the rules: ${JSON.stringify(said)}`);
-  await t.expectRowsInOrder('the star map', said);
+  expectPromptFirst('the star map', said, 'Starports', 'Select target star system by number', '11 rows');
+  said = await t.step('the star map in full', ['F4'], saysAll('Gliese 876'));
+  await t.expectRowsInOrder('the star map in full', said);
   check(said.some((text) => /292 degrees/.test(text)), `directions are not said in degrees: ${JSON.stringify(said)}`);
   said = await t.step('the destination', ['2', 'Return'], saysAll('Press any key to enter Alpha Centauri'));
+  check(said.some((text) => text.includes('Entered 2')), `the destination is not read back: ${JSON.stringify(said)}`);
   await t.expectRowsInOrder('the Arrival Report', said);
   said = await t.step('Alpha Centauri', ['space'], saysAll('Welcome to Alpha Centauri', 'Quit'));
   await t.expectRowsInOrder('the menu at Alpha Centauri', said);
@@ -174,12 +209,42 @@ async function play(t) {
   check(read.every((row, i) => i === 0 || board.indexOf(row) > board.indexOf(read[i - 1])),
         `browse mode reads the board out of order: ${JSON.stringify(rows)}`);
   if (!(await t.gameHasKeyboard())) {
-    check(t.log.some((line) => line.includes('Press any letter or click to play')),
+    check(t.log.some((line) => line.includes(kSign)),
           'the game lost the keyboard without the page saying so');
   }
   await t.step('focus mode', ['Insert+a'], saysAll('Focus mode'));
   said = await t.step('a key after browse mode', ['x'], saysAll('Invalid command'));
   check(await t.gameHasKeyboard(), 'the game has not the keyboard back');
+
+  // The end, and "New game" pressed during a say-all of the ended page: the new game has the
+  // keyboard, in focus mode, and a letter reaches it.
+  await t.step('quitting', ['q'], saysAll('New game'));
+  said = await t.step('New game, during a say-all', ['KP_Add', 'Return'], saysAll('Press any key to continue'));
+  check(said.some((text) => text === 'Focus mode'), `no return to focus mode: ${JSON.stringify(said)}`);
+  said = await t.step('a letter in the new game', ['b'], saysAll('Press any key to start'));
+  check(await t.gameHasKeyboard(), 'the new game has not the keyboard');
+}
+
+// A rejected offer: the offer read back, the refusal, then the crew's demand and the prompt again.
+async function strike(t) {
+  await t.waitScreen(14, 'Q');
+  await t.step('the menu', [], saysAll('Welcome to Sol'));
+  await t.step('the buy screen', ['b'], saysAll('Select lot to purchase by number'));
+  let said = await t.step('a purchase and a strike', ['1'], saysAll('Enter your counter-offer'));
+  check(said.some((text) => text.includes('The crew has gone on strike!')), `no strike said: ${JSON.stringify(said)}`);
+  said = await t.step('a rejected offer', ['1', 'Return'],
+                      saysAll('The crew is asking for a pay rate of 1,500,000 credits', 'Enter your counter-offer'));
+  const at = (part) => said.join(' ').indexOf(part);
+  check(at('Entered 1') >= 0 && at('Entered 1') < at('Offer Rejected!') &&
+        at('Offer Rejected!') < at('The crew is asking for a pay rate'),
+        `the offer, its refusal and the prompt are not said in order: ${JSON.stringify(said)}`);
+}
+
+// A long table's first announcement: its title, then its prompt, then how many rows; no row.
+function expectPromptFirst(name, said, title, prompt, rows) {
+  const text = said.find((line) => line.includes(prompt) && line.includes(rows));
+  check(text && text.indexOf(title) < text.indexOf(prompt) && text.indexOf(prompt) < text.indexOf(rows) &&
+        !/\b1[.,] [A-Z]/.test(text), `${name}: the prompt and the summary do not come first: ${JSON.stringify(said)}`);
 }
 
 async function main() {
@@ -210,6 +275,12 @@ async function main() {
     await page.waitForFunction(() => window.quentharTerminal !== undefined, {timeout: 60000});
     t = new Play(desktop, page);
     await play(t);
+    // The strike needs a prepared position: a page of its own.
+    await desktop.quiet();
+    t.heard = desktop.spoken().length;
+    await page.goto(`${origin}?${kStrikeQuery}`);
+    await page.waitForFunction(() => window.quentharTerminal !== undefined, {timeout: 60000});
+    await strike(t);
   } catch (error) {
     problem = error instanceof Failure || error instanceof DesktopError ? error.message : error.stack;
   } finally {
@@ -221,7 +292,7 @@ async function main() {
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
   if (problem === null) {
     console.log('What Orca said, step by step (at the time since the page opened):\n' + t.log.join('\n'));
-    console.log(`ok   screenreader (${seconds} s): Orca reads the page in order, the rules, and gives the keys back`);
+    console.log(`ok   screenreader (${seconds} s): Orca reads the page in order, the rules, colours in words, prompts again, and gives the keys back`);
     console.log('1 passed, 0 failed');
     return 0;
   }

@@ -79,17 +79,32 @@ async function press(t, keys, shown) {
   await t.expectText(...shown);
   const read = await accessibility(t);
   const after = await t.screen();
+  const places = await t.page.evaluate(rowPlaces);
   check(after[shown[0]].substr(shown[1], shown[2].length) === shown[2],
         `"${shown[2]}" went before its check ended`);
   const log = logOf(read);
   check(log && read.live.filter(({role}) => role === 'log').length === 1,
         `not one log: ${JSON.stringify(read.live)}`);
-  return {lines: added(announced, log.texts), read, before, after};
+  return {lines: added(announced, log.texts), read, before, after, places};
+}
+
+// Where the board's rows that are read lie, against the screen rows they stand for: touch and
+// mouse exploration (TalkBack, VoiceOver) read the row under the finger.
+function rowPlaces() {
+  const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+  const height = screen.height / 25;
+  return [...document.querySelectorAll('.reader [role=list] > [role=listitem]')].map((item, y) => {
+    const box = item.getBoundingClientRect();
+    return {y, shown: !item.hidden, text: item.textContent,
+            inside: box.height > 0.5 * height && box.top >= screen.top + y * height - 1 &&
+                    box.bottom <= screen.top + (y + 1) * height + 1 &&
+                    box.left >= screen.left - 1 && box.right <= screen.right + 1};
+  }).filter(({shown}) => shown);
 }
 
 // Nothing a reader reads has a frame, a run of spaces or a symbol it would say badly, and the
 // board's rows are the screen's.
-function expectClean({read, after}) {
+function expectClean({read, after, places}) {
   const framed = read.texts.filter((text) => kFrame.test(text));
   check(framed.length === 0, `frames are read: ${JSON.stringify(framed.slice(0, 3))}`);
   const said = read.live.flatMap(({texts}) => texts).concat(read.lists.flat());
@@ -101,6 +116,10 @@ function expectClean({read, after}) {
   check(read.lists.length === 1, `${read.lists.length} lists of rows are read`);
   check(read.lists[0].length === rows.length && rows.every((row, y) => unpaused(read.lists[0][y]).startsWith(opening(row))),
         `the rows read are not the screen's:\n${read.lists[0].join('\n')}\n---\n${rows.join('\n')}`);
+  const astray = places.filter(({inside}) => !inside);
+  check(places.length === rows.length && astray.length === 0,
+        `${astray.length} of ${places.length} rows read are not over their screen rows: ` +
+        `${astray.map(({y, text}) => `${y} "${text.slice(0, 20)}"`).join(', ')}`);
 }
 
 // `rows` (screen rows) are said in `text` in their order.
@@ -127,13 +146,23 @@ export const readerCases = [
       await atMenu(t);
       const map = await press(t, 'm', [20, 27, 'Press any key']);
       expectClean(map);
-      check(map.lines.length === 1, `the map is announced in ${map.lines.length} parts: ${JSON.stringify(map.lines)}`);
-      // Every row the map changed, in reading order; the rows it left alone are not said.
+      // A long table: its title, its prompt and how many rows of what, not the rows.
+      check(JSON.stringify(map.lines) === JSON.stringify([
+        'Starports. Press any key. 11 rows of No. Name, Trade Class, Distance, Direction, Spectral Class. F4 reads them all']),
+            `the map is announced as ${JSON.stringify(map.lines)}`);
+      // F4: every row the map changed, in reading order, in one announcement; the game sees
+      // nothing of it.
+      const before = await t.page.evaluate(() => document.querySelector('.reader-log').childElementCount);
+      await t.type('{F4}');
+      check(await t.waitUntil((n) => document.querySelector('.reader-log').childElementCount > n, kTimeout, before),
+            'F4 reads nothing');
+      const all = logOf(await accessibility(t)).texts.slice(-1)[0];
       const changed = map.after.filter((row, y) => row !== map.before[y] && spoken(row) !== '');
-      expectInOrder(map.lines[0], changed, 'the map');
-      check(map.lines[0].includes('Alpha Centauri, NA,I, 4.364, 234 degrees, G2V.'),
-            `a star's row is not said with pauses and degrees: ${map.lines[0]}`);
-      check(!map.lines[0].includes('Account'), `an unchanged row is said again: ${map.lines[0]}`);
+      expectInOrder(all, changed, 'the map');
+      check(all.includes('Alpha Centauri, NA,I, 4.364, 234 degrees, G2V.'),
+            `a star's row is not said with pauses and degrees: ${all}`);
+      await t.expectText(20, 27, 'Press any key');
+      check(await t.settled(), 'the game does not wait on the map after F4');
     },
   },
   {
@@ -153,8 +182,8 @@ export const readerCases = [
             `the first menu is read as: ${JSON.stringify(menu.lines)}`);
       await press(t, 'm', [20, 27, 'Press any key']);
       const back = await press(t, ' ', [14, 27, 'Q']);
-      check(JSON.stringify(back.lines) ===
-            JSON.stringify(['Welcome to Sol. Account: 2,000,000 credits, Time: 0.000 years, 0 of 20 bays']),
+      // The status row was said with the first menu and has not changed since.
+      check(JSON.stringify(back.lines) === JSON.stringify(['Welcome to Sol']),
             `the menu's return is read as: ${JSON.stringify(back.lines)}`);
       // A new port's menu is read in full.
       await press(t, 'T', [17, 20, 'Select target star system by number: ']);
@@ -189,7 +218,9 @@ export const readerCases = [
     run: async (t) => {
       await atMenu(t);
       await press(t, 'T', [17, 20, 'Select target star system by number: ']);
-      await press(t, '2', [17, 57, '2']);
+      // The key's echo at the prompt: the screen reader's keyboard echo says it, the log not again.
+      const echo = await press(t, '2', [17, 57, '2']);
+      check(echo.lines.length === 0, `the typed key is announced again: ${JSON.stringify(echo.lines)}`);
       await t.type('{F1}');
       check(await t.waitUntil(() => document.activeElement.matches('#rules .rules-article p'), kTimeout),
             'the rules did not open');
@@ -232,6 +263,72 @@ export const readerCases = [
         check(await t.waitGone(3, 27, 'Invalid command'), `${key}: the notice stays`);
         await atMenu(t);
       }
+    },
+  },
+  {
+    name: 'reader_colour_in_words',
+    about: 'what only colour or blink shows is said: the fitted engine, an empty lot, the hull warning',
+    query: 'engine=2&empty-lot=3&damage=10',
+    run: async (t) => {
+      await atMenu(t);
+      const yard = await press(t, 'u', [17, 17, 'Which upgrade would you like: ']);
+      expectClean(yard);
+      check(yard.lines.length === 1 && yard.lines[0].includes('3. Einsteinium Drive Mk. I, 100c, 220, 3,750,000 credits, fitted.') &&
+            !/Ion Drive|Mk. II,/.test(yard.lines[0]), `the shipyard is announced as ${JSON.stringify(yard.lines)}`);
+      const rows = yard.read.lists[0];
+      check(rows.filter((row) => row.endsWith(', fitted')).length === 1 && rows.some((row) => row.startsWith('3. Einsteinium') && row.endsWith(', fitted')),
+            `the rows do not mark the fitted engine once: ${JSON.stringify(rows)}`);
+      await t.type('{Enter}');
+      await atMenu(t);
+      const buy = await press(t, 'b', [17, 17, 'Select lot to purchase by number: ']);
+      check(buy.lines.length === 1 && buy.lines[0].includes('4. EMPTY, nothing for sale.'),
+            `an empty lot is announced as ${JSON.stringify(buy.lines)}`);
+      await t.type('{Enter}');
+      await atMenu(t);
+      await press(t, 't', [17, 20, 'Select target star system by number: ']);
+      const report = await press(t, '2{Enter}', [20, 20, 'Press any key to enter Alpha Centauri']);
+      check(report.lines.some((line) => line.includes('Warning: Docking sensors report damage to the hull.')),
+            `the blinking warning is announced as ${JSON.stringify(report.lines)}`);
+    },
+  },
+  {
+    name: 'reader_prompt_again',
+    about: 'an answer entered is read back whole; after "Offer Rejected!" the demand and the prompt are said again',
+    query: 'popup-ms=1300&credits=20000000&roll-range=100&play-script=0,1000&lot=0:4:10:100000:100',
+    run: async (t) => {
+      await atMenu(t);
+      await press(t, 'b', [17, 17, 'Select lot to purchase by number: ']);
+      await t.type('1');
+      await t.expectText(6, 10, 'Enter your counter-offer: ', 30000);
+      check(await t.settled(), 'the negotiation does not wait for an offer');
+      const rejected = await press(t, '150000{Enter}', [11, 21, 'Offer Rejected!']);
+      check(JSON.stringify(rejected.lines) === JSON.stringify(['Entered 150000. Offer Rejected!']),
+            `the offer and its refusal are announced as ${JSON.stringify(rejected.lines)}`);
+      const announced = logOf(rejected.read).texts.length;
+      check(await t.waitGone(11, 21, 'Offer Rejected!', 30000), 'the refusal stays');
+      check(await t.waitUntil((n) => document.querySelector('.reader-log').childElementCount > n, kTimeout,
+                              Math.min(announced, 39)), 'nothing is said when the prompt comes back');
+      const again = logOf(await accessibility(t)).texts.slice(-1)[0];
+      check(again === 'The crew is asking for a pay rate of 1,500,000 credits. Enter your counter-offer:',
+            `the prompt comes back as: ${again}`);
+    },
+  },
+  {
+    name: 'reader_status_once',
+    about: 'after a purchase the status is said with the thanks and not again with the menu',
+    query: 'popup-ms=300',
+    run: async (t) => {
+      await atMenu(t);
+      await press(t, 'b', [17, 17, 'Select lot to purchase by number: ']);
+      await t.type('3');
+      await t.expectText(23, 72, '1 / 20');
+      await atMenu(t);
+      check(await t.settled(), 'the menu does not come back');
+      const log = logOf(await accessibility(t)).texts;
+      const thanks = log.findIndex((line) => line.startsWith('Thank you for your purchase!'));
+      check(thanks >= 0 && log[thanks].includes('1 of 20 bays'), `the thanks are said as ${JSON.stringify(log)}`);
+      check(JSON.stringify(log.slice(thanks + 1)) === JSON.stringify(['Welcome to Sol']),
+            `after the thanks: ${JSON.stringify(log.slice(thanks + 1))}`);
     },
   },
 ];

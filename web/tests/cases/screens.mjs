@@ -66,7 +66,8 @@ async function backFromTheRules(t) {
   return t.page.evaluate(() => [...document.querySelector('.reader-log').children].map((line) => line.textContent));
 }
 
-const kMenuReturn = 'Welcome to Sol. Account: 2,000,000 credits, Time: 0.000 years, 0 of 20 bays';
+// The menu's return: its title (its status row was said with the first menu and has not changed).
+const kMenuReturn = 'Welcome to Sol';
 
 export const screenCases = [
   {
