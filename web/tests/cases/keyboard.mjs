@@ -483,8 +483,8 @@ export const keyboardCases = [
         }
         rules.fault = null;
         await t.type('{F1}');
-        check(await t.waitUntil(() => document.activeElement.matches('#rules h2') &&
-                                      document.activeElement.textContent === 'NAME', kTimeout),
+        check(await t.waitUntil(() => document.activeElement.matches('#rules .rules-article p') &&
+                                      document.activeElement.textContent.startsWith('quenthar - '), kTimeout),
               `the next F1 does not show the rules: ${await t.page.evaluate(() => document.getElementById('rules').textContent)}`);
         await t.type('{Escape}');
         check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');
