@@ -7,7 +7,10 @@
 // server (past the browser's HTTP cache, which an ordinary static host lets keep the old files
 // for minutes), then waits. It takes over once no page of the old build is open, or earlier when
 // the only open page asks for it because no game runs there (update.js), and that page then
-// reloads. So every page is served from one build's cache from its first file to its last.
+// reloads. Taking over, the new worker becomes that page's too, until its reload: what the page
+// still asks for meanwhile (a font its style fetches only once it draws the characters, the
+// rules on F1) comes from the old build's cache, kept until no page of it is open. So every page
+// is served from one build's cache from its first file to its last.
 //
 // It installs only a whole build: a file whose bytes are not the ones this build was made with
 // (an upload half done, a cache of the host's that still has an older file) fails the install.
@@ -66,18 +69,65 @@ async function oursFromBefore(/** @type {string} */ name) {
       (request) => request.url.startsWith(scope) && !request.url.slice(scope.length).includes('/'));
 }
 
+// This scope's caches of older versions, in the order they were made.
+async function olderCaches() {
+  const older = [];
+  for (const name of await caches.keys()) {
+    if ((name.startsWith(kOwnPrefix) && name !== kCache) || await oursFromBefore(name)) older.push(name);
+  }
+  return older;
+}
+
+// The pages of the older version open when this one took over, and the cache they are served
+// from: {cache, pages (their client ids)}, or null. Kept in that cache too (under kOlderPages),
+// for a worker that the browser stops and starts again meanwhile.
+const kOlderPages = 'quenthar-older-pages';
+/** @type {Promise<{cache: string, pages: string[]} | null> | null} */
+let olderPages = null;
+// Chromium can hand this worker a page's request while it is still activating: the request
+// waits for the pages to be known.
+/** @type {() => void} */
+let activated = () => {};
+const activation = new Promise((resolve) => { activated = () => resolve(undefined); });
+
+async function readOlderPages() {
+  for (const name of await olderCaches()) {
+    const record = await (await caches.open(name)).match(kOlderPages);
+    if (record) return {cache: name, pages: /** @type {string[]} */ (await record.json())};
+  }
+  return null;
+}
+
+// Drops the older version's cache once none of its pages is open (each has reloaded).
+async function dropOlderOnceGone() {
+  const older = await (olderPages ??= readOlderPages());
+  if (!older) return;
+  const open = await Promise.all(older.pages.map((id) => worker.clients.get(id)));
+  if (open.some((page) => page !== undefined)) return;
+  olderPages = Promise.resolve(null);
+  await caches.delete(older.cache);
+}
+
 worker.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
-    const names = await caches.keys();
-    const older = [];
-    for (const name of names) {
-      if ((name.startsWith(kOwnPrefix) && name !== kCache) || await oursFromBefore(name)) older.push(name);
+    const older = await olderCaches();
+    // Every page this worker takes over was loaded by the older version, from the newest older
+    // cache: it keeps those files until it reloads. (A page no worker served, after a reload
+    // that bypassed the worker, took its files from the host, and is not taken over.)
+    const pages = older.length ? await worker.clients.matchAll({type: 'window'}) : [];
+    const kept = pages.length ? older.at(-1) : undefined;
+    await Promise.all(older.filter((name) => name !== kept).map((name) => caches.delete(name)));
+    if (kept) {
+      const record = {cache: kept, pages: pages.map((page) => page.id)};
+      await (await caches.open(kept)).put(kOlderPages, new Response(JSON.stringify(record.pages)));
+      olderPages = Promise.resolve(record);
+    } else {
+      olderPages = Promise.resolve(null);
     }
-    await Promise.all(older.map((name) => caches.delete(name)));
     // The first version on this browser takes the page that installed it, so that it plays
-    // offline from then on. A page of an older version is never taken: its files are its own.
+    // offline from then on. A page of an older version is never taken unasked.
     if (older.length === 0) await worker.clients.claim();
-  })());
+  })().finally(activated));
 });
 
 // The page that asks, when it is the only page of the game open and no game runs in it.
@@ -91,11 +141,25 @@ worker.addEventListener('message', (event) => {
   }));
 });
 
-// The page's own files from this version's cache (the address's query does not matter), else
+// The cache that answers a request: the older version's for the files its pages still open
+// ask for, else this version's. (A page's navigation, its reload included, is a new page;
+// chromium gives it the id of the page it replaces.)
+async function cacheFor(/** @type {FetchEvent} */ event) {
+  if (event.request.mode === 'navigate' || !event.clientId) return kCache;
+  if (worker.registration.active?.state === 'activating') await activation;
+  const older = await (olderPages ??= readOlderPages());
+  return older && older.pages.includes(event.clientId) ? older.cache : kCache;
+}
+
+// The page's own files from its version's cache (the address's query does not matter), else
 // the network.
 worker.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  event.respondWith(caches.open(kCache)
+  event.respondWith(cacheFor(event)
+                        .then((name) => caches.open(name))
                         .then((cache) => cache.match(event.request, {ignoreSearch: true}))
                         .then((cached) => cached || fetch(event.request)));
+  // Once a new page asks for its files, the older pages it replaced have gone.
+  if (event.request.mode === 'navigate' || !event.clientId) return;
+  event.waitUntil(dropOlderOnceGone());
 });

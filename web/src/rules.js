@@ -1,8 +1,9 @@
 // "How to play" without leaving the game: the rules (rules.html, the manual page) in a panel over
 // the board, opened by F1 or the footer's link and closed by Escape, F1 or its button; the game
 // waits behind it and gets the keyboard back. The panel reads as a document: real headings and
-// paragraphs, the focus on the first heading once the text is there (a screen reader says it
-// and reads on by line), H and Shift+H to move by heading, the arrows and Page keys to scroll.
+// paragraphs, the focus on the rules' first paragraph, what they are about, once the text is
+// there (a screen reader says the panel's title and that paragraph, and reads on by line), H
+// and Shift+H to move by heading, the arrows and Page keys to scroll.
 // The board's log of announcements is emptied while it is hidden (closing would bring its old
 // lines back as new), and the return says which screen the game is on, in one line. Once the
 // game has ended the link is an ordinary link to the rules' own page.
@@ -41,8 +42,13 @@ async function fetchRules() {
   if (!response.ok) throw new Error(`the server answered ${response.status}`);
   const rules = new DOMParser().parseFromString(await response.text(), 'text/html').querySelector('article');
   if (!rules) throw new Error('rules.html holds no rules');
-  // Each heading takes the focus when the keys move to it.
+  // Each heading takes the focus when the keys move to it, and the first paragraph on opening:
+  // named by the panel's title, so that a screen reader says the title, then the paragraph (the
+  // dialog's own name is said as the focus comes into it, on "Loading the rules…").
   for (const heading of rules.querySelectorAll('h2, h3')) heading.setAttribute('tabindex', '-1');
+  const first = rules.querySelector('p');
+  first?.setAttribute('tabindex', '-1');
+  first?.setAttribute('aria-labelledby', 'rules-title');
   return rules;
 }
 
@@ -87,8 +93,9 @@ export function attachRules({focusGame, gameState, reader}) {
     return loading;
   }
 
-  // The focus goes to the rules' first heading once they are there: on "Loading the rules…"
-  // a screen reader would say that and nothing after it.
+  // The focus goes to the rules' first paragraph once they are there: a screen reader says the
+  // panel's title and what the rules are about (on "Loading the rules…" it would say that and
+  // nothing after it; on the first heading, only the section's name).
   async function open() {
     if (panel.open) return;
     reader.quiet();
@@ -96,7 +103,7 @@ export function attachRules({focusGame, gameState, reader}) {
     text.focus();
     const loaded = await load();
     if (!panel.open) return;
-    const first = text.querySelector('h2, h3');
+    const first = text.querySelector('p');
     if (loaded && first instanceof HTMLElement) first.focus();
     else text.focus();
   }

@@ -219,9 +219,11 @@ export class Session {
 
   // Waits until the program (the test page's) waits for a key with none queued, or has ended,
   // and the terminal has drawn all it wrote: whatever the keys typed so far set off, a notice
-  // and its pause included, is over. False after the timeout.
+  // and its pause included, is over. False after the timeout. A program not made yet (a page
+  // still starting, or reloading) is not waiting, and the wait goes on: puppeteer never tries
+  // again a condition that throws at its first try (the wait would run out).
   async settled(timeout = kTimeout) {
-    const idle = await this.waitUntil(() => window.quentharTestProgram.quentharInput.awaiting() ||
+    const idle = await this.waitUntil(() => window.quentharTestProgram?.quentharInput.awaiting() ||
                                             !document.getElementById('ended').hidden, timeout);
     if (idle) await this.page.evaluate(() => new Promise((resolve) => window.quentharTerminal.write('', resolve)));
     return idle;

@@ -21,8 +21,11 @@ for (const test of chosen) {
   let problem = null;
   try {
     const page = typeof test.page === 'function' ? await test.page() : test.page || 'test';
-    session = await Session.open({page, query: test.query || '', serve: test.serve,
-                                  device: test.device, width: test.width, height: test.height});
+    // Chromium, or Firefox ESR for a case that names it (no server of its own, no device).
+    session = test.browser === 'firefox'
+        ? await Session.openFirefox({page, query: test.query || '', width: test.width, height: test.height})
+        : await Session.open({page, query: test.query || '', serve: test.serve,
+                              device: test.device, width: test.width, height: test.height});
     await test.run(session);
     // Every case also checks that nothing left the page's origin and nothing failed.
     if (session.problems.length) problem = session.problems.join('\n');

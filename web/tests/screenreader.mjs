@@ -171,13 +171,14 @@ async function play(t) {
   check(said.some((text) => /1\. 50XFTL[^.]*, fitted/.test(text)), `the fitted engine is not said: ${JSON.stringify(said)}`);
   await t.step('leaving the shipyard', ['Return'], saysAll('Welcome to Sol'));
 
-  // F1: the rules' first heading is said, Down reads on by line, H moves to the next heading;
-  // Escape says where the game is, and nothing said before comes back.
-  said = await t.step('the rules', ['F1'], saysAll('NAME'));
-  check(await t.page.evaluate(() => document.activeElement.matches('#rules h2')),
-        'the focus is not on the rules\' first heading');
-  await t.step('the rules\' next line', ['Down'], saysAll('space trading game for the text console'));
-  await t.step('the rules\' next heading', ['h'], saysAll('SYNOPSIS'));
+  // F1: the panel's title and the rules' first paragraph are said, Down reads on by line, H
+  // moves to the next heading; Escape says where the game is, and nothing said before comes
+  // back.
+  said = await t.step('the rules', ['F1'], saysAll('How to play', 'space trading game for the text console'));
+  check(await t.page.evaluate(() => document.activeElement.matches('#rules .rules-article p')),
+        'the focus is not on the rules\' first paragraph');
+  await t.step('the rules\' next line', ['Down'], saysAll('SYNOPSIS'));
+  await t.step('the rules\' next heading', ['h'], saysAll('DESCRIPTION'));
   said = await t.step('back from the rules', ['Escape'], saysAll('Back to the game: Welcome to Sol'));
   const old = /You have just spent|Starport Trade Classification|Thank you|Invalid command|Sell Cargo|Terraformers/;
   const replayed = said.filter((text) => old.test(text));

@@ -14,8 +14,12 @@ const kIndented = 14;
 
 const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 const indentOf = (line) => line.length - line.trimStart().length;
-// A heading's id, for links to a section: "Port menu" -> "port-menu".
-const idOf = (text) => text.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '');
+// A heading's id, for links to a section: "Port menu" -> "manual-port-menu". The rules also
+// show inside the game's page (rules.js), so their ids have a prefix of their own that none of
+// the page's ids has: a heading "Rules" gave the page a second #rules, which the panel's style
+// then drew as an empty box.
+const kIdPrefix = 'manual-';
+const idOf = (text) => kIdPrefix + text.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '');
 
 // A term and its text on one line: the term, then spaces up to the text at column 14.
 function sharedLine(line) {
@@ -33,8 +37,8 @@ export function rulesHtml(text) {
   let list = false;      // inside a <dl>
   let indented = false;  // inside an .RS block
   const ids = new Set();
-  // A heading's id, unique in the page: "Port menu" -> "port-menu", a second "Travel" ->
-  // "travel-2".
+  // A heading's id, unique in the page: "Port menu" -> "manual-port-menu", a second "Travel"
+  // -> "manual-travel-2".
   const uniqueId = (text) => {
     let id = idOf(text);
     for (let n = 2; ids.has(id); ++n) id = `${idOf(text)}-${n}`;

@@ -1,6 +1,7 @@
 // How the page is drawn: the box-drawing characters join up into unbroken lines at the sizes
 // the page takes on a desktop and on a phone (read from screenshots as a player sees them), and
-// the rules' panel is drawn in the page's dark scheme with a focus line of the page's own.
+// the rules' panel is drawn in the page's dark scheme with a focus line of the page's own, with
+// ids of the rules' own, scrolling down only.
 import {decodePng} from '../png.mjs';
 import {check, kTimeout} from '../harness.mjs';
 
@@ -53,6 +54,87 @@ export async function frameLines(t) {
   });
 }
 
+// The characters whose vertical stroke runs up from the middle of the cell, and down from it.
+const kUp = '│├┤┼└┘┴';
+const kDown = '│├┤┼┌┐┬';
+// From row to row a vertical line's edges may differ by so much (device pixels) at most.
+const kMostStep = 0.5;
+
+// Where the lit pixels across a line at height y begin and end, to a fraction of a device pixel
+// (each edge where the light crosses half the line's peak): the line lies near `x`.
+function edgesAt(png, x, y) {
+  const light = (i) => Math.max(...png.at(i, y));
+  let peak = x;
+  for (let i = x - 3; i <= x + 3; ++i) if (light(i) > light(peak)) peak = i;
+  const half = light(peak) / 2;
+  if (half === 0) return null;
+  let left = peak;
+  while (light(left - 1) > half) --left;
+  let right = peak;
+  while (light(right + 1) > half) ++right;
+  // Between the last pixel above half and the first below, as far as the light says.
+  const cross = (inside, outside) => (light(inside) - half) / (light(inside) - light(outside));
+  return {left: left - cross(left, left - 1) + 0.5, right: right + cross(right, right + 1) + 0.5};
+}
+
+// For each of the frame's columns on the screen shown: the edges of its vertical lines in each
+// row whose character has one (near the row's top where it runs up, near its bottom where it
+// runs down), and how far the edges step from row to row within a line (a frame's side, from
+// its top corner to its bottom one: the menu's frame and the status bar's are two lines, one
+// drawn bold).
+export async function lineSteps(t) {
+  await t.page.evaluate(() => document.fonts.ready.then(() => new Promise((resolve) => {
+    requestAnimationFrame(() => requestAnimationFrame(resolve));
+  })));
+  const {screen, ratio} = await t.page.evaluate(() => ({
+    screen: document.querySelector('.xterm-screen').getBoundingClientRect().toJSON(),
+    ratio: devicePixelRatio,
+  }));
+  const rows = await t.screen();
+  const png = decodePng(Buffer.from(await t.page.screenshot({encoding: 'base64'}), 'base64'));
+  const cell = {width: (screen.width * ratio) / 80, height: (screen.height * ratio) / 25};
+  const left = screen.left * ratio;
+  const top = screen.top * ratio;
+  return kFrameColumns.map((column) => {
+    const x = Math.round(left + (column + 0.5) * cell.width);
+    const found = [];
+    let line = 0;
+    rows.forEach((text, row) => {
+      const char = text[column];
+      if (!kUp.includes(char)) ++line;  // a line begins here (or there is none)
+      for (const [arms, at] of [[kUp, 0.12], [kDown, 0.88]]) {
+        if (!arms.includes(char)) continue;
+        const edges = edgesAt(png, x, Math.floor(top + (row + at) * cell.height));
+        if (edges) found.push({row, line, ...edges});
+      }
+    });
+    const spread = (side) => Math.max(...[...new Set(found.map((e) => e.line))].map((n) => {
+      const edges = found.filter((e) => e.line === n).map((e) => e[side]);
+      return Math.max(...edges) - Math.min(...edges);
+    }));
+    return {column, rows: found.length, left: spread('left'), right: spread('right'),
+            edges: found.map(({row, left, right}) => `${row}:${left.toFixed(2)}-${right.toFixed(2)}`).join(' ')};
+  });
+}
+
+// The frames' vertical lines keep their place from row to row, whether a row is bold or not
+// and whether it holds text or box characters only: on the menu (its frame and the status
+// bar's) and on the star map (its heading's rule).
+async function expectLinesInPlace(t, where) {
+  for (const [screen, keys, [row, col, text]] of [['the menu', '', [14, 27, 'Q']],
+                                                   ['the star map', 'm', [20, 27, 'Press any key']]]) {
+    await t.type(keys);
+    await t.expectText(row, col, text);
+    for (const line of await lineSteps(t)) {
+      check(line.rows >= 20, `${where}, ${screen}: the line down column ${line.column} is not found: ${line.edges}`);
+      check(line.left <= kMostStep && line.right <= kMostStep,
+            `${where}, ${screen}: the line down column ${line.column} steps by ${line.left.toFixed(2)} device ` +
+            `pixels at its left edge and ${line.right.toFixed(2)} at its right from row to row ` +
+            `(row:left-right): ${line.edges}`);
+    }
+  }
+}
+
 async function expectJoinedLines(t, where, scale) {
   if (scale) {
     // The page loaded again at that scale, as a browser on such a screen loads it.
@@ -66,6 +148,38 @@ async function expectJoinedLines(t, where, scale) {
           `${where}: the line down column ${line.column} dims to ${(100 * line.share).toFixed(0)} % ` +
           `at device pixel ${line.y} of the board (row ${line.row}): ${JSON.stringify(line)}`);
   }
+  await expectLinesInPlace(t, where);
+}
+
+// Opens the rules by F1 and checks that their ids are their own (no id of the page's twice:
+// the panel's style would dress a heading that took its id), and that the panel scrolls down
+// only: nothing in it is wider than its text, and it cannot be scrolled sideways.
+async function expectRulesFit(t, where) {
+  await t.expectText(2, 25, 'Welcome to Quenthar');
+  await t.type('{F1}');
+  check(await t.waitUntil(() => document.querySelector('#rules .rules-article') !== null, kTimeout),
+        `${where}: F1 does not show the rules`);
+  const found = await t.page.evaluate(() => {
+    const ids = [...document.querySelectorAll('[id]')].map((element) => element.id);
+    const text = /** @type {HTMLElement} */ (document.querySelector('#rules .rules-text'));
+    const panel = /** @type {HTMLElement} */ (document.getElementById('rules'));
+    const left = text.getBoundingClientRect().left + text.clientLeft;
+    const right = left + text.clientWidth;
+    const wider = [...text.querySelectorAll('*')].filter((element) => {
+      const box = element.getBoundingClientRect();
+      return box.width > 0 && (box.left < left - 0.5 || box.right > right + 0.5);
+    }).map((element) => `${element.tagName.toLowerCase()}${element.id ? '#' + element.id : ''}`);
+    // Scrolled as far down and to the right as it goes.
+    text.scrollTop = text.scrollHeight;
+    text.scrollLeft = text.scrollWidth;
+    panel.scrollLeft = panel.scrollWidth;
+    return {twice: ids.filter((id, i) => ids.indexOf(id) !== i), wider: wider.slice(0, 6),
+            sideways: [text.scrollLeft, panel.scrollLeft], down: text.scrollTop};
+  });
+  check(found.twice.length === 0, `${where}: the page has these ids twice with the rules open: ${found.twice.join(', ')}`);
+  check(found.wider.length === 0, `${where}: parts of the rules are wider than the panel's text: ${found.wider.join(', ')}`);
+  check(found.sideways.every((x) => x === 0), `${where}: the rules panel scrolls sideways: ${JSON.stringify(found)}`);
+  check(found.down > 0, `${where}: the rules panel does not scroll down: ${JSON.stringify(found)}`);
 }
 
 export const boardCases = [
@@ -81,6 +195,35 @@ export const boardCases = [
     device: 'iPhone 13 landscape',
     about: 'on a phone in landscape the menu frame\'s vertical lines run unbroken from row to row',
     run: (t) => expectJoinedLines(t, 'an iPhone 13 in landscape'),
+  },
+  // Firefox ESR (through WebDriver BiDi), at two sizes: it drew the bold rows' box characters
+  // wider, so that their lines stepped at the right edge.
+  {
+    name: 'box_lines_join_firefox_desktop',
+    page: 'shipped',
+    browser: 'firefox',
+    about: 'in Firefox, a desktop window on a screen of twice the pixels: the frames\' vertical lines run unbroken and in place',
+    run: (t) => expectJoinedLines(t, 'Firefox, a 1280 x 800 window at 2 device pixels a pixel', 2),
+  },
+  {
+    name: 'box_lines_join_firefox_window',
+    page: 'shipped',
+    browser: 'firefox',
+    about: 'in Firefox, a 1280 x 800 window: the frames\' vertical lines run unbroken and in place',
+    run: (t) => expectJoinedLines(t, 'Firefox, a 1280 x 800 window'),
+  },
+  {
+    name: 'rules_panel_fits_desktop',
+    page: 'shipped',
+    about: 'the rules\' ids are their own, none the page\'s, and their panel scrolls down only, in a desktop window',
+    run: (t) => expectRulesFit(t, 'a 1280 x 800 window'),
+  },
+  {
+    name: 'rules_panel_fits_phone',
+    page: 'shipped',
+    device: 'Pixel 5',
+    about: 'the rules\' ids are their own, none the page\'s, and their panel scrolls down only, on a phone in portrait',
+    run: (t) => expectRulesFit(t, 'a Pixel 5 in portrait'),
   },
   {
     name: 'rules_panel_dark',

@@ -37,6 +37,23 @@ export function recordInput() {
   });
 }
 
+// The focused element as the accessibility tree gives it to a screen reader: its role, name
+// and text, and the name of the dialog it is in.
+async function focusedForScreenReader(t) {
+  const tree = await t.page.accessibility.snapshot({interestingOnly: false});
+  const textOf = (node) => (node.children || []).map((child) => child.role === 'StaticText' ? child.name : textOf(child)).join('');
+  const find = (node, within) => {
+    const inside = node.role === 'dialog' ? {...within, dialog: node.name} : within;
+    if (node.focused) return {role: node.role, name: node.name, text: textOf(node), ...inside};
+    for (const child of node.children || []) {
+      const found = find(child, inside);
+      if (found) return found;
+    }
+    return null;
+  };
+  return find(tree, {}) || {};
+}
+
 async function openRecording(t, query) {
   await t.page.evaluateOnNewDocument(recordInput);
   await t.goto(query);
@@ -402,20 +419,28 @@ export const keyboardCases = [
   },
   {
     name: 'rules_by_heading',
-    about: 'the rules read as headings and paragraphs: F1 focuses the first heading, H and Shift+H move by heading',
+    about: 'the rules read as headings and paragraphs: F1 gives a screen reader the panel\'s title and the ' +
+           'rules\' first paragraph, H and Shift+H move by heading',
     run: async (t) => {
       await atMenu(t);
       await t.type('{F1}');
       const focused = () => t.page.evaluate(() => document.activeElement.textContent);
-      check(await t.waitUntil(() => document.activeElement.matches('#rules h2'), kTimeout),
-            'F1 does not put the focus on the rules\' first heading');
-      check(await focused() === 'NAME', `the first heading is "${await focused()}"`);
+      check(await t.waitUntil(() => document.activeElement.matches('#rules .rules-article *'), kTimeout),
+            'F1 does not put the focus in the rules');
+      check(await focused() === 'quenthar - space trading game for the text console',
+            `the rules open on "${await focused()}", not their first paragraph`);
+      // What a screen reader is given on opening: the focused paragraph, named by the panel's
+      // title, and its text, inside the dialog of that name.
+      const heard = await focusedForScreenReader(t);
+      check(heard.dialog === 'How to play' && heard.name === 'How to play' && heard.role === 'paragraph' &&
+            heard.text === 'quenthar - space trading game for the text console',
+            `a screen reader is given ${JSON.stringify(heard)} on opening the rules`);
       const shape = await t.page.evaluate(() => ({
         sections: document.querySelectorAll('#rules h2').length - 1,  // less the panel's title
         subsections: document.querySelectorAll('#rules h3').length,
         paragraphs: document.querySelectorAll('#rules p').length,
         role: document.querySelector('#rules [role="document"]') !== null,
-        port: document.querySelector('#rules h3#port-menu + dl dt')?.textContent,
+        port: document.querySelector('#rules h3#manual-port-menu + dl dt')?.textContent,
       }));
       check(shape.sections >= 8 && shape.subsections >= 15 && shape.paragraphs >= 30 && !shape.role && shape.port === 'B',
             `the rules are not headings and paragraphs: ${JSON.stringify(shape)}`);
@@ -458,8 +483,8 @@ export const keyboardCases = [
         }
         rules.fault = null;
         await t.type('{F1}');
-        check(await t.waitUntil(() => document.activeElement.matches('#rules h2') &&
-                                      document.activeElement.textContent === 'NAME', kTimeout),
+        check(await t.waitUntil(() => document.activeElement.matches('#rules .rules-article p') &&
+                                      document.activeElement.textContent.startsWith('quenthar - '), kTimeout),
               `the next F1 does not show the rules: ${await t.page.evaluate(() => document.getElementById('rules').textContent)}`);
         await t.type('{Escape}');
         check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');

@@ -688,11 +688,14 @@ const received = (t) => t.page.evaluate(() => String.fromCharCode(...window.quen
 
 // In the page: {got} once the game has received exactly `meant`, waits for a key with none
 // queued and shows `places` ([row, column, text]); false until then. Anything received that
-// `meant` does not start with ends the wait at once.
+// `meant` does not start with ends the wait at once. A program not made yet (the page still
+// starting) is not waiting either: puppeteer never tries again a condition that throws at its
+// first try (the wait would run out, the page reporting the error; the cases failed so "at the
+// start" now and then when the terminal came a few tasks before the program).
 function stepDone(meant, places) {
   const got = String.fromCharCode(...window.quentharInputBytes);
   if (!meant.startsWith(got)) return {got};
-  if (got !== meant || !window.quentharTestProgram.quentharInput.awaiting()) return false;
+  if (got !== meant || !window.quentharTestProgram?.quentharInput.awaiting()) return false;
   const buffer = window.quentharTerminal.buffer.active;
   const shows = ([row, col, text]) =>
     buffer.getLine(buffer.viewportY + row)?.translateToString(false).substr(col, text.length) === text;

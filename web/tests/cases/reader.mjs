@@ -222,7 +222,8 @@ export const readerCases = [
       const echo = await press(t, '2', [17, 57, '2']);
       check(echo.lines.length === 0, `the typed key is announced again: ${JSON.stringify(echo.lines)}`);
       await t.type('{F1}');
-      check(await t.waitUntil(() => document.activeElement.matches('#rules h2'), kTimeout), 'the rules did not open');
+      check(await t.waitUntil(() => document.activeElement.matches('#rules .rules-article p'), kTimeout),
+            'the rules did not open');
       check(await t.page.evaluate(() => document.querySelector('.reader-log').childElementCount) === 0,
             'the log keeps its lines while the rules hide it');
       await t.type('{Escape}');

@@ -58,7 +58,8 @@ async function leavingAsks(t) {
 // Opens the rules and closes them again: the log then holds the one line said on the return.
 async function backFromTheRules(t) {
   await t.type('{F1}');
-  check(await t.waitUntil(() => document.activeElement.matches('#rules h2'), kTimeout), 'the rules did not open');
+  check(await t.waitUntil(() => document.activeElement.matches('#rules .rules-article p'), kTimeout),
+        'the rules did not open');
   await t.type('{Escape}');
   check(await t.waitUntil(() => document.querySelector('.reader-log').childElementCount > 0, kTimeout),
         'nothing is said on the return');

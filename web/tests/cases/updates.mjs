@@ -211,6 +211,18 @@ async function takeOffer(t) {
   await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('.update-offer button')]);
 }
 
+// In every page from now on, before the page's own scripts: the page's reload on the switch to
+// the new worker waits until the page has asked for box.ttf, as its style does when it first
+// draws box characters, which can come after the switch (the answer's build is recorded with
+// the page's other files).
+function askLateAtSwitch() {
+  navigator.serviceWorker.addEventListener('controllerchange', (event) => {
+    event.stopImmediatePropagation();
+    void fetch('box.ttf', {cache: 'no-store'}).then((response) => response.arrayBuffer())
+        .finally(() => location.reload());
+  });
+}
+
 // The ways build B reaches a page of build A.
 const kWays = {
   // The reload loads A (its worker still serves it) and finds B, which installs meanwhile; the
@@ -224,6 +236,12 @@ const kWays = {
     await t.page.reload({waitUntil: 'load'});
     check(await waitingWorker(t), 'build B was not installed');
     await t.page.reload({waitUntil: 'load'});
+  },
+  // As `offer`, with a file asked for after the switch and before the page's reload.
+  late_file: async (t) => {
+    await t.page.evaluateOnNewDocument(askLateAtSwitch);
+    await t.page.reload({waitUntil: 'load'});
+    await takeOffer(t);
   },
   // B installs during a game: nothing switches until the game has ended, then the page offers B.
   game: async (t) => {
@@ -255,7 +273,8 @@ function updateCase(kind, way) {
     name: `update_${way}_${kind}`,
     about: `build B behind a host with ${kind.replace('_', ' ')}: ` +
            {offer: 'the page offers it, the offer gives it', reload: 'the next reload runs it',
-            game: 'nothing switches during a game, the offer comes after'}[way],
+            game: 'nothing switches during a game, the offer comes after',
+            late_file: 'a file the page asks for between the switch and its reload is still its own build\'s'}[way],
     page: async () => {
       builds = await makeBuilds();
       return builds.a;
@@ -472,8 +491,11 @@ const twoCopiesCase = (() => {
   };
 })();
 
+// The hosts each way is tried behind (by default, every one).
+const kWayHosts = {late_file: ['no_validators']};
+
 export const updateCases = [
-  ...Object.keys(kWays).flatMap((way) => Object.keys(kHosts).map((kind) => updateCase(kind, way))),
+  ...Object.keys(kWays).flatMap((way) => (kWayHosts[way] || Object.keys(kHosts)).map((kind) => updateCase(kind, way))),
   halfUploadCase,
   otherTabCase,
   ...Object.keys(kRedirects).map(redirectCase),
