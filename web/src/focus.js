@@ -82,13 +82,20 @@ function typeKey(/** @type {Terminal} */ term, /** @type {KeyboardEvent} */ even
  * @param {HTMLElement} board
  */
 export function holdKeyboard(board) {
-  const field = document.createElement('textarea');
-  field.className = 'keyboard-hold';
-  field.setAttribute('aria-label', 'Terminal input');
-  field.setAttribute('inputmode', 'none');  // no device keyboard over the stand-in
-  field.readOnly = true;
-  field.tabIndex = -1;
-  board.prepend(field);
+  // The page's own field (index.html), in the page from its first parse: Orca looks for the
+  // first thing in the page as the page loads, and a field added by this script could come too
+  // late for it (it then found the stand-in's text, read the page in browse mode, and stayed
+  // there). Made here where the page lacks it.
+  let field = /** @type {HTMLTextAreaElement | null} */ (board.querySelector('.keyboard-hold'));
+  if (!field) {
+    field = document.createElement('textarea');
+    field.className = 'keyboard-hold';
+    field.setAttribute('aria-label', 'Terminal input');
+    field.setAttribute('inputmode', 'none');  // no device keyboard over the stand-in
+    field.readOnly = true;
+    field.tabIndex = -1;
+    board.prepend(field);
+  }
   field.focus({preventScroll: true});
 }
 

@@ -238,6 +238,23 @@ export class Desktop {
     await until(() => pattern.test(this.readLog(this.orcaLog).slice(from)), timeout, what);
   }
 
+  // Orca's mode in the page as its debug log last recorded it, after each event and key it
+  // handled: 'focus', 'browse', or null before the first. Orca does not always say its mode (no
+  // "Browse mode" while it counts the page as loading), so the log is what tells.
+  mode() {
+    const states = this.readLog(this.orcaLog).match(/^[\d:.]+ - (?:EVENT MANAGER|INPUT EVENT): _inFocusMode: (?:True|False)$/gm);
+    if (!states) return null;
+    return states[states.length - 1].endsWith('True') ? 'focus' : 'browse';
+  }
+
+  // Waits until Orca's log records `mode` ('focus' or 'browse'); throws a DesktopError naming
+  // `what` and the mode it found.
+  async waitMode(mode, what, timeout = kDesktopTimeout) {
+    await until(() => this.mode() === mode, timeout, `${what}: Orca to be in ${mode} mode`).catch((error) => {
+      throw new DesktopError(`${error.message} (its log says ${this.mode()} mode)`);
+    });
+  }
+
   async close() {
     for (const child of this.children.reverse()) {
       if (child.pid && child.exitCode === null) {
