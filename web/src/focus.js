@@ -78,7 +78,9 @@ function typeKey(/** @type {Terminal} */ term, /** @type {KeyboardEvent} */ even
  * finding no field focused when the page has loaded, reads the whole page in browse mode; a
  * focus that comes during that reading leaves browse mode on, and letters go to Orca. With this
  * field focused when the page has loaded, Orca stays in focus mode, and the terminal's own
- * field takes over from it (attachKeyboard).
+ * field takes over from it (attachKeyboard). The field stays in the page: Orca may take the
+ * load's events only after the terminal has taken over (on a busy machine), and finding the
+ * field gone it read the page in browse mode and stayed there; a key typed on it goes to the game.
  * @param {HTMLElement} board
  */
 export function holdKeyboard(board) {
@@ -156,7 +158,6 @@ export function attachKeyboard(term, gameState) {
     if (rulesOpen()) return;
     if (keyboardHome() === textarea) term.focus();
     else keyboardHome().focus();
-    document.querySelector('.keyboard-hold')?.remove();  // the terminal's field has taken over
     showFocus();
   }
 
@@ -174,10 +175,11 @@ export function attachKeyboard(term, gameState) {
     }
   }
 
-  // Links, buttons and dialogs keep their own clicks; any other click goes to the game.
+  // Links, buttons and dialogs keep their own clicks; any other click goes to the game. The held
+  // field (holdKeyboard) is the game's too.
   const isControl = (/** @type {EventTarget | null} */ target) =>
     target instanceof Element && target.closest('a, button, input, select, textarea, dialog') !== null &&
-    !termElement.contains(target);
+    !termElement.contains(target) && !target.matches('.keyboard-hold');
 
   term.attachCustomKeyEventHandler(handleKey);
   document.addEventListener('focusin', showFocus);
