@@ -124,13 +124,16 @@ export function createProgram({term, board, gameState, onStart, onScreen}) {
   }
 
   newGameButton.addEventListener('click', start);
+  // Before the terminal, which would stop the key, had it the focus: Enter anywhere starts the
+  // new game, and goes no further (it is not the new game's first key). Enter on a link or a
+  // button does what that control says.
   document.addEventListener('keydown', (event) => {
-    // Enter on a link or a button does what that control says.
     const target = /** @type {Element} */ (event.target);
     if (!ended.hidden && event.key === 'Enter' && !target.closest('a, button, dialog')) {
       event.preventDefault();
+      event.stopPropagation();
       start();
     }
-  });
+  }, true);
   return {start};
 }

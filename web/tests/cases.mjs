@@ -12,6 +12,7 @@ import {surrogateCases} from './cases/surrogates.mjs';
 import {touchCases} from './cases/touch.mjs';
 import {updateCases} from './cases/updates.mjs';
 import {check, kTimeout} from './harness.mjs';
+import {decodePng} from './png.mjs';
 
 const kMenuTitle = [0, 27, '[Welcome to Sol]'];
 const kPopupRow = 11;  // the text row of a pop-up at row 10, column 20
@@ -39,8 +40,8 @@ async function typeDuringPopup(t, answer, popup, keys) {
 // Pastes `text` on the board and returns how many bytes reached the program's input queue. A
 // queue that takes a megabyte holds the page for seconds while the game reads it: the page
 // must hand it no more than a terminal's input buffer holds (4096 bytes).
-async function pasteIntoGame(t, text) {
-  return t.page.evaluate((pasted) => {
+async function pasteIntoGame(t, text, times = 1) {
+  return t.page.evaluate((pasted, count) => {
     const queue = window.quentharTestProgram.quentharInput;
     const push = queue.push;
     let bytes = 0;
@@ -49,17 +50,19 @@ async function pasteIntoGame(t, text) {
       push(data);
     };
     try {
-      window.quentharTerminal.paste(pasted);
+      for (let i = 0; i < count; ++i) window.quentharTerminal.paste(pasted);
     } finally {
       queue.push = push;
     }
     return bytes;
-  }, text);
+  }, text, times);
 }
 
-async function expectPasteBounded(t, text) {
-  const bytes = await pasteIntoGame(t, text);
-  check(bytes > 0 && bytes <= 4096, `a paste of ${text.length} characters put ${bytes} bytes in the game's queue`);
+// `times` pastes of `text`, one after the other before the game reads any.
+async function expectPasteBounded(t, text, times = 1) {
+  const bytes = await pasteIntoGame(t, text, times);
+  check(bytes > 0 && bytes <= 4096,
+        `${times} paste(s) of ${text.length} characters put ${bytes} bytes in the game's queue`);
 }
 
 // The page says that a paste was more than the game takes at once.
@@ -68,6 +71,35 @@ async function expectPasteCut(t) {
     const notice = document.querySelector('.input-cut');
     return notice instanceof HTMLElement && !notice.hidden && notice.textContent.includes('only its first 4 KB');
   }, kTimeout), 'the page does not say that the paste was cut');
+}
+
+// The colours of the cells from (row, col), `width` of them, as the player sees them with the
+// page's blinking frozen `ms` into its second-long cycle: the shares of their device pixels in
+// the run's red, in white and in black.
+async function blinkColours(t, row, col, width, ms) {
+  await t.page.evaluate((time) => new Promise((resolve) => {
+    for (const animation of document.getAnimations()) {
+      if (animation.animationName !== 'blink-cover') continue;
+      animation.pause();
+      animation.currentTime = time;
+    }
+    requestAnimationFrame(() => requestAnimationFrame(resolve));
+  }), ms);
+  const screen = await t.page.evaluate(() => document.querySelector('.xterm-screen').getBoundingClientRect().toJSON());
+  const png = decodePng(Buffer.from(await t.page.screenshot({encoding: 'base64'}), 'base64'));
+  const cell = {width: screen.width / 80, height: screen.height / 25};
+  const counts = {red: 0, white: 0, black: 0, all: 0};
+  // A pixel in from each side: the cells' edges may blend with their neighbours'.
+  for (let y = Math.ceil(screen.top + row * cell.height) + 1; y < screen.top + (row + 1) * cell.height - 1; ++y) {
+    for (let x = Math.ceil(screen.left + col * cell.width) + 1; x < screen.left + (col + width) * cell.width - 1; ++x) {
+      const [r, g, b] = png.at(x, y);
+      ++counts.all;
+      if (Math.abs(r - 0xcd) < 30 && g < 40 && b < 40) ++counts.red;
+      else if (Math.min(r, g, b) > 200) ++counts.white;
+      else if (Math.max(r, g, b) < 50) ++counts.black;
+    }
+  }
+  return {red: counts.red / counts.all, white: counts.white / counts.all, black: counts.black / counts.all};
 }
 
 const typedAheadCases = [
@@ -253,6 +285,12 @@ const pageCases = [
           Math.abs(cover.getBoundingClientRect().width -
                    41 * document.querySelector('.xterm-screen').getBoundingClientRect().width / 80) < 2),
                               kTimeout), 'no blinking cover over the warning');
+      // Its two states: red all over (the text hidden), then white text on red; never black.
+      const hidden = await blinkColours(t, 15, 18, 41, 250);
+      check(hidden.red > 0.98, `the warning's cover is not its red: ${JSON.stringify(hidden)}`);
+      const shown = await blinkColours(t, 15, 18, 41, 750);
+      check(shown.red > 0.5 && shown.white > 0.05 && shown.black === 0,
+            `the warning does not blink back to white on red: ${JSON.stringify(shown)}`);
     },
   },
   {
@@ -373,10 +411,21 @@ const pageCases = [
       check(await t.waitEnded(), 'no ended state after quitting');
       check(await t.page.evaluate(() => document.activeElement.id) === 'new-game',
             'the New game button has not the focus');
+      // The tab's title says so, and the board is dimmed, without its cursor (the program's
+      // exit shows it; the page then hides it).
+      const board = () => t.page.evaluate(() => ({
+        title: document.title, opacity: Number(getComputedStyle(document.querySelector('.xterm')).opacity),
+        cursor: document.querySelector('.xterm-rows .xterm-cursor') !== null,
+      }));
+      check(await t.waitUntil(() => document.title === 'Quenthar: the game has ended' &&
+                                    Number(getComputedStyle(document.querySelector('.xterm')).opacity) < 1 &&
+                                    document.querySelector('.xterm-rows .xterm-cursor') === null, kTimeout),
+            `the ended page: ${JSON.stringify(await board())}`);
       await t.type('{Enter}');
       await t.expectText(2, 25, 'Welcome to Quenthar');
       check(!(await t.endedShown()), 'the ended state stays over the new game');
-      check(await t.page.evaluate(() => document.title) === 'Quenthar', 'the title is not Quenthar');
+      const playing = await board();
+      check(playing.title === 'Quenthar' && playing.opacity === 1, `the new game's page: ${JSON.stringify(playing)}`);
       await t.type(' ');
       await t.expectText(20, 25, 'Press any key to start');
     },
@@ -409,6 +458,10 @@ const pageCases = [
       await t.stopServer();
       await t.page.reload({waitUntil: 'load'});
       await t.expectText(2, 25, 'Welcome to Quenthar');
+      // An address with a query (a link that carries one) opens the same page.
+      await t.page.goto(`${t.origin}/?from=a-link`, {waitUntil: 'load'});
+      await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
+      await t.expectText(2, 25, 'Welcome to Quenthar');
     },
   },
   {
@@ -430,11 +483,12 @@ const pageCases = [
   },
   {
     name: 'paste_1mb_at_menu',
-    about: 'a megabyte of letters pasted at the menu: the game is handed 4 KB of it, "Invalid command" ' +
-           'as in the terminal, the page says the paste was cut, and the next key works',
+    about: 'a megabyte of letters pasted at the menu, in two pastes before the game reads: the game is ' +
+           'handed 4 KB of it, "Invalid command" as in the terminal, the page says the paste was cut, and ' +
+           'the next key works',
     run: async (t) => {
       await atMenu(t);
-      await expectPasteBounded(t, 'x'.repeat(1 << 20));
+      await expectPasteBounded(t, 'x'.repeat(1 << 19), 2);
       check(await t.settled(), 'the game is still reading the paste');
       await t.type('m');
       await t.expectText(20, 27, 'Press any key');
@@ -496,6 +550,20 @@ const pageCases = [
           const box = document.querySelector('.xterm-screen').getBoundingClientRect();
           return box.right <= w && box.bottom <= h && (box.width > 0.85 * w || box.height > 0.85 * (h - 18));
         }, kTimeout, width, height), `the board does not fill a ${width} x ${height} window`);
+        // As large as the space allows: the board one font size larger would not fit it.
+        const larger = await t.page.evaluate(() => new Promise((resolve) => {
+          const term = window.quentharTerminal;
+          const size = term.options.fontSize;
+          const space = document.getElementById('board').getBoundingClientRect();
+          term.options.fontSize = size + 1;
+          requestAnimationFrame(() => requestAnimationFrame(() => {
+            const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+            term.options.fontSize = size;
+            resolve({size, fits: box.width <= space.width && box.height <= space.height,
+                     box: [box.width, box.height], space: [space.width, space.height]});
+          }));
+        }));
+        check(!larger.fits, `a larger font fits a ${width} x ${height} window: ${JSON.stringify(larger)}`);
         const size = await t.page.evaluate(() => [window.quentharTerminal.cols, window.quentharTerminal.rows]);
         check(size[0] === 80 && size[1] === 25, `the terminal became ${size[0]} x ${size[1]}`);
         check(!(await t.screen()).some((row) => row.includes('Please enlarge')), 'asked to enlarge');

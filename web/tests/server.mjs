@@ -241,9 +241,9 @@ describe('the page server', () => {
 
 // The server as scripts/web runs it, in a process of its own whose descriptors can be counted.
 class ServerProcess {
-  static async start(args) {
+  static async start(args, {cwd} = {}) {
     const server = new ServerProcess();
-    server.child = spawn(process.execPath, [kServe, ...args], {stdio: ['ignore', 'pipe', 'pipe']});
+    server.child = spawn(process.execPath, [kServe, ...args], {stdio: ['ignore', 'pipe', 'pipe'], cwd});
     server.output = '';
     server.child.stdout.on('data', (chunk) => server.output += chunk);
     server.child.stderr.on('data', (chunk) => server.output += chunk);
@@ -335,6 +335,28 @@ describe('the server as a program', () => {
       } finally {
         await other.stop();
       }
+    }
+  });
+
+  // As scripts/web and the docs run it, from the project's root: the shipped page, whose
+  // folder sits beside the test page's.
+  test('with no folder it serves build/web of the folder it runs in, not the test page', async () => {
+    const project = await mkdtemp(path.join(tmpdir(), 'quenthar-project-'));
+    try {
+      for (const [folder, text] of [['build/web', 'the shipped page'], ['build/web-test', 'the test page']]) {
+        await mkdir(path.join(project, folder), {recursive: true});
+        await writeFile(path.join(project, folder, 'index.html'), `<p>${text}</p>\n`);
+      }
+      const plain = await ServerProcess.start(['--port', '0'], {cwd: project});
+      try {
+        const got = await request(plain.origin, '/');
+        assert.equal(got.status, 200);
+        assert.equal(got.body.toString(), '<p>the shipped page</p>\n');
+      } finally {
+        await plain.stop();
+      }
+    } finally {
+      await rm(project, {recursive: true, force: true});
     }
   });
 

@@ -1,6 +1,7 @@
 // The page keeps the keyboard and the game: focus and its sign, the keys a terminal sends, the
 // browser's own keys, the question before leaving a game, the rules over the board, and the
 // contrast of every colour pair the game draws in the palette the page ships.
+import {startServer} from '../../tools/serve.mjs';
 import {check, kTimeout} from '../harness.mjs';
 
 const kMenu = [0, 27, '[Welcome to Sol]'];
@@ -76,6 +77,21 @@ async function marginPoint(t) {
     if (screen.left > 20) return {x: screen.left / 2, y: screen.top + screen.height / 2};
     return {x: screen.left + screen.width / 2, y: Math.max(2, screen.top / 2)};
   });
+}
+
+// The page's server, whose rules.html fails while `rules.fault` says so: 'missing' (404) or
+// 'dropped' (the connection closed with no answer, on every try).
+async function serveWithFaultyRules(directory, rules) {
+  const server = await startServer(directory, 0);
+  const [serve] = server.listeners('request');
+  server.removeAllListeners('request');
+  server.on('request', (request, response) => {
+    if (!request.url.startsWith('/rules.html') || !rules.fault) return serve(request, response);
+    if (rules.fault === 'dropped') return request.socket.destroy();
+    response.writeHead(404, {'Content-Type': 'text/plain'});
+    response.end('Not found\n');
+  });
+  return server;
 }
 
 // The keys a terminal sends to the program, and what xterm.js sends for each (cursor keys in
@@ -366,8 +382,16 @@ export const keyboardCases = [
       await t.page.click('footer a');
       check(await rulesShown(), 'the link does not show the rules');
       check(await t.page.evaluate(() => location.pathname) === '/', 'the link left the game');
+      // A click on the rules' text keeps them; one on the board around them closes them.
+      await t.page.click('#rules .rules-text');
+      check(await t.page.evaluate(() => document.getElementById('rules').open), 'a click on the rules closes them');
       await t.type('{PageDown}{Escape}');
       check(await closed(), 'Escape does not close the rules opened by the link');
+      check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');
+      await t.type('{F1}');
+      check(await rulesShown(), 'F1 does not show the rules again');
+      await t.page.mouse.click(4, 4);
+      check(await closed(), 'a click beside the rules does not close them');
       check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');
       const input = await takeInput(t);
       check(input.bytes === '', `keys for the rules reached the game: ${show(input.bytes)}`);
@@ -404,6 +428,51 @@ export const keyboardCases = [
       check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');
     },
   },
+  (() => {
+    const rules = {fault: null};
+    return {
+      name: 'rules_unavailable',
+      about: 'rules that cannot be had (404, the connection dropped) say so in the panel with a link to ' +
+             'open them, and the next F1 tries again',
+      serve: (directory) => serveWithFaultyRules(directory, rules),
+      run: async (t) => {
+        // Read from the server, as on a first visit: a service worker would answer from its cache.
+        await t.page.setBypassServiceWorker(true);
+        await t.goto();
+        await atMenu(t);
+        // Each a try of its own: the server's answer is said only for the 404.
+        for (const [fault, answer] of [['missing', true], ['dropped', false]]) {
+          rules.fault = fault;
+          await t.type('{F1}');
+          check(await t.waitUntil((withAnswer) => {
+            const text = document.querySelector('#rules[open] .rules-text');
+            const link = text?.querySelector('a[href="rules.html"]');
+            return text?.textContent.startsWith('The rules could not be loaded') &&
+                   text.textContent.includes('404') === withAnswer && link?.target === '_blank' &&
+                   link.textContent === 'open them in a new tab' && link.getBoundingClientRect().height > 0 &&
+                   text.contains(document.activeElement);
+          }, kTimeout, answer), `${fault}: the panel does not say that the rules could not be loaded, with a link: ` +
+                        `${await t.page.evaluate(() => document.getElementById('rules').textContent)}`);
+          await t.type('{Escape}');
+          check(await waitGameHasKeyboard(t), `${fault}: the game has not the keyboard after the panel`);
+        }
+        rules.fault = null;
+        await t.type('{F1}');
+        check(await t.waitUntil(() => document.activeElement.matches('#rules h2') &&
+                                      document.activeElement.textContent === 'NAME', kTimeout),
+              `the next F1 does not show the rules: ${await t.page.evaluate(() => document.getElementById('rules').textContent)}`);
+        await t.type('{Escape}');
+        check(await waitGameHasKeyboard(t), 'the game has not the keyboard after the rules');
+        await t.type('m');
+        await t.expectText(20, 27, 'Press any key');
+        // The browser's own lines for the two failures made here, and nothing else.
+        const expected = /^console error: Failed to load resource: (the server responded with a status of 404|net::ERR_EMPTY_RESPONSE)/;
+        const made = t.problems.filter((problem) => expected.test(problem));
+        check(made.length >= 2, `the rules' failures were not met: ${JSON.stringify(t.problems)}`);
+        t.problems = t.problems.filter((problem) => !expected.test(problem));
+      },
+    };
+  })(),
   {
     name: 'ended_enter_on_link',
     page: 'shipped',
@@ -420,6 +489,33 @@ export const keyboardCases = [
       await t.type('{Enter}');
       check(await followed && (await t.page.evaluate(() => location.pathname)).endsWith('/rules.html'),
             `Enter on the link did not follow it:${await t.dump().catch(() => '')}`);
+    },
+  },
+  {
+    name: 'ended_enter_anywhere',
+    about: 'in the ended state Enter starts a new game with the focus on the page\'s body or on the board, ' +
+           'and the Enter itself is not the new game\'s first key',
+    query: 'intro',
+    run: async (t) => {
+      const places = {
+        body: () => document.activeElement.blur(),
+        board: () => window.quentharTerminal.textarea.focus(),
+      };
+      for (const [where, focus] of Object.entries(places)) {
+        await t.passIntroduction();
+        await t.type('q');
+        check(await t.waitEnded(), `${where}: no ended state after quitting`);
+        await t.page.evaluate(focus);
+        check(await t.page.evaluate(() => document.activeElement.id !== 'new-game'), `${where}: New game has the focus`);
+        await t.type('{Enter}');
+        check(await t.waitText(20, 25, 'Press any key to continue...'),
+              `${where}: Enter did not start a new game on its first page:${await t.dump()}`);
+        check(!(await t.endedShown()), `${where}: the ended state stays over the new game`);
+        // The new game waits on its first page: the Enter did not reach it.
+        check(await t.settled(), `${where}: the new game never waits for a key`);
+        check(await t.shows(20, 25, 'Press any key to continue...'),
+              `${where}: the Enter was the new game's first key:${await t.dump()}`);
+      }
     },
   },
   {

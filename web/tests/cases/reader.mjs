@@ -79,17 +79,32 @@ async function press(t, keys, shown) {
   await t.expectText(...shown);
   const read = await accessibility(t);
   const after = await t.screen();
+  const places = await t.page.evaluate(rowPlaces);
   check(after[shown[0]].substr(shown[1], shown[2].length) === shown[2],
         `"${shown[2]}" went before its check ended`);
   const log = logOf(read);
   check(log && read.live.filter(({role}) => role === 'log').length === 1,
         `not one log: ${JSON.stringify(read.live)}`);
-  return {lines: added(announced, log.texts), read, before, after};
+  return {lines: added(announced, log.texts), read, before, after, places};
+}
+
+// Where the board's rows that are read lie, against the screen rows they stand for: touch and
+// mouse exploration (TalkBack, VoiceOver) read the row under the finger.
+function rowPlaces() {
+  const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+  const height = screen.height / 25;
+  return [...document.querySelectorAll('.reader [role=list] > [role=listitem]')].map((item, y) => {
+    const box = item.getBoundingClientRect();
+    return {y, shown: !item.hidden, text: item.textContent,
+            inside: box.height > 0.5 * height && box.top >= screen.top + y * height - 1 &&
+                    box.bottom <= screen.top + (y + 1) * height + 1 &&
+                    box.left >= screen.left - 1 && box.right <= screen.right + 1};
+  }).filter(({shown}) => shown);
 }
 
 // Nothing a reader reads has a frame, a run of spaces or a symbol it would say badly, and the
 // board's rows are the screen's.
-function expectClean({read, after}) {
+function expectClean({read, after, places}) {
   const framed = read.texts.filter((text) => kFrame.test(text));
   check(framed.length === 0, `frames are read: ${JSON.stringify(framed.slice(0, 3))}`);
   const said = read.live.flatMap(({texts}) => texts).concat(read.lists.flat());
@@ -101,6 +116,10 @@ function expectClean({read, after}) {
   check(read.lists.length === 1, `${read.lists.length} lists of rows are read`);
   check(read.lists[0].length === rows.length && rows.every((row, y) => unpaused(read.lists[0][y]).startsWith(opening(row))),
         `the rows read are not the screen's:\n${read.lists[0].join('\n')}\n---\n${rows.join('\n')}`);
+  const astray = places.filter(({inside}) => !inside);
+  check(places.length === rows.length && astray.length === 0,
+        `${astray.length} of ${places.length} rows read are not over their screen rows: ` +
+        `${astray.map(({y, text}) => `${y} "${text.slice(0, 20)}"`).join(', ')}`);
 }
 
 // `rows` (screen rows) are said in `text` in their order.
@@ -199,7 +218,9 @@ export const readerCases = [
     run: async (t) => {
       await atMenu(t);
       await press(t, 'T', [17, 20, 'Select target star system by number: ']);
-      await press(t, '2', [17, 57, '2']);
+      // The key's echo at the prompt: the screen reader's keyboard echo says it, the log not again.
+      const echo = await press(t, '2', [17, 57, '2']);
+      check(echo.lines.length === 0, `the typed key is announced again: ${JSON.stringify(echo.lines)}`);
       await t.type('{F1}');
       check(await t.waitUntil(() => document.activeElement.matches('#rules h2'), kTimeout), 'the rules did not open');
       check(await t.page.evaluate(() => document.querySelector('.reader-log').childElementCount) === 0,

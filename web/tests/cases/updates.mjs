@@ -347,6 +347,60 @@ const halfUploadCase = (() => {
   };
 })();
 
+// The offer shows, in the footer where the player sees it, with `text`.
+const offerSays = (text) => {
+  const offer = document.querySelector('.update-offer');
+  const box = offer?.getBoundingClientRect();
+  return offer?.hidden === false && offer.textContent.includes(text) && box.height > 0 &&
+         offer.querySelector('button')?.textContent === 'Update now' &&
+         box.bottom <= innerHeight && offer.closest('footer') !== null;
+};
+
+// The game open in a second tab: the new worker may not take over, so the offer, taken, says
+// to close the other tab and stays; once the tab is closed, it gives build B.
+const otherTabCase = (() => {
+  let builds = null;
+  const served = host('no_validators');
+  return {
+    name: 'update_other_tab',
+    about: 'with the game open in a second tab, "Update now" says to close the other tabs and stays ' +
+           'offered, nothing switches; once that tab is closed, the offer gives build B',
+    page: async () => {
+      builds = await makeBuilds();
+      return builds.a;
+    },
+    serve: (directory) => served.serve(directory),
+    cleanUp: () => removeBuilds(builds),
+    run: async (t) => {
+      check(await controlled(t), 'no service worker took the page');
+      const other = await t.browser.newPage();
+      t.watch(other);
+      await other.goto(`${t.origin}/`, {waitUntil: 'load'});
+      await other.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: kTimeout});
+      await t.page.bringToFront();
+      await t.page.evaluate(() => { window.quentharSameDocument = true; });
+      served.directory = builds.b;
+      await t.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      check(await waitingWorker(t), 'build B was not installed');
+      check(await t.waitUntil(offerSays, kTimeout, 'A new version of Quenthar is ready.'),
+            'the page does not offer the new version');
+      await t.page.click('.update-offer button');
+      check(await t.waitUntil(offerSays, kTimeout, 'close the game\'s other tabs to use it'),
+            `the offer, taken with another tab open, does not say to close it: ${await t.page.evaluate(() =>
+                document.querySelector('.update-offer')?.outerHTML)}`);
+      check(await t.page.evaluate(() => window.quentharSameDocument === true) && await t.page.evaluate(runs, 'A'),
+            'the page switched with another tab open');
+      check(await waitingWorker(t), `build B no longer waits: ${await workers(t)}`);
+      await other.close();
+      await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('.update-offer button')]);
+      check(await t.waitUntil(runs, 2 * kTimeout, 'B'), `build B does not run: ${await workers(t)}`);
+      await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
+      await t.expectText(20, 25, 'Press any key to continue...');
+      await expectCaches(t, builds.versions);
+    },
+  };
+})();
+
 // Opens the game at `address` (of the session's origin) and waits for its introduction.
 async function openAt(t, address) {
   await t.page.goto(t.origin + address, {waitUntil: 'load'});
@@ -421,6 +475,7 @@ const twoCopiesCase = (() => {
 export const updateCases = [
   ...Object.keys(kWays).flatMap((way) => Object.keys(kHosts).map((kind) => updateCase(kind, way))),
   halfUploadCase,
+  otherTabCase,
   ...Object.keys(kRedirects).map(redirectCase),
   twoCopiesCase,
 ];

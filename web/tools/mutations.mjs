@@ -1,0 +1,187 @@
+// Small breakages of the page, each something a hurried edit could do and a player would
+// notice, with the tests that should catch it (web/tools/mutate.mjs applies them one at a time).
+const offer = ['update_offer_no_validators', 'update_other_tab'];
+const reload = ['update_reload_no_validators', 'update_reload_last_modified'];
+const game = ['update_game_no_validators', 'update_game_last_modified'];
+const reader = ['reader_star_map', 'reader_sentences_and_menu_return', 'reader_numbers_in_words',
+                'reader_rules_return', 'reader_popup', 'reader_invalid_command'];
+const rules = ['rules_over_the_game', 'rules_by_heading', 'rules_unavailable', 'reader_rules_return',
+               'rules_panel_dark', 'ended_enter_on_link', 'rules_page'];
+const ended = ['ended_and_new_game', 'ended_enter_anywhere', 'ended_enter_on_link', 'victory',
+               'focus_returns_to_the_game'];
+const focus = ['focus_returns_to_the_game', 'keys_reach_the_game', 'keys_from_the_page_body',
+               'leaving_asks_during_a_game', 'reload_mid_game'];
+const paste = ['paste_1mb_at_prompt', 'paste_1mb_at_menu'];
+const touch = ['touch_whole_game', 'touch_keys_bytes', 'touch_layout_iphone_13_landscape', 'touch_layout_iphone_13',
+               'touch_layout_ipad_mini', 'touch_layout_ipad_mini_landscape', 'touch_rotation', 'touch_device_keyboard'];
+const phone = ['phone_keyboard_autocorrect_word', 'phone_keyboard_backspace_recomposes_word',
+               'phone_keyboard_pad_while_composing', 'phone_keyboard_field_edits', 'phone_keyboard_word_until_space'];
+const loading = ['loading_text', 'loading_text_sized_as_board', 'window_resized', 'introduction_to_menu'];
+const blink = ['blinking_hull_warning'];
+
+export const mutations = [
+  // The offer of a new version (update.js) and the service worker.
+  {id: 'update-other-pages-unheard', file: 'web/src/update.js', tests: offer,
+   from: 'asked = false;\n    text.textContent = kOtherPages;', to: 'text.textContent = kOtherPages;'},
+  {id: 'update-offer-during-game', file: 'web/src/update.js', tests: game,
+   from: 'offer.hidden = !waiting || !gameState.untouched() || asked;', to: 'offer.hidden = !waiting || asked;'},
+  {id: 'update-no-switch-on-load', file: 'web/src/update.js', tests: reload,
+   from: 'switchNow = found.waiting !== null;', to: 'switchNow = false;'},
+  {id: 'update-reload-flipped', file: 'web/src/update.js', tests: [...offer, ...game],
+   from: 'if (asked) location.reload();', to: 'if (!asked) location.reload();'},
+  {id: 'update-not-looked-for-at-end', file: 'web/src/update.js', tests: game,
+   from: "if (change === 'ended') registration?.update()", to: "if (change === 'started') registration?.update()"},
+  {id: 'update-button-text', file: 'web/src/update.js', tests: offer,
+   from: "button.textContent = 'Update now';", to: "button.textContent = '';"},
+  {id: 'worker-takes-over-other-tabs', file: 'web/service-worker.js', tests: offer,
+   from: 'pages.length === 1 && pages[0]?.id === source.id', to: 'pages.length >= 1'},
+  {id: 'worker-no-claim', file: 'web/service-worker.js', tests: ['offline', 'redirect_index_to_root'],
+   from: 'if (older.length === 0) await worker.clients.claim();', to: ''},
+  {id: 'worker-query-matters', file: 'web/service-worker.js', tests: ['offline', 'redirect_index_to_root', 'two_copies_offline'],
+   from: '{ignoreSearch: true}', to: '{ignoreSearch: false}'},
+  {id: 'worker-no-hash-check', file: 'web/service-worker.js', tests: ['update_half_upload'],
+   from: "if (`sha256-${btoa(String.fromCharCode(...digest))}` !== kFiles[file]) {",
+   to: "if (false && `sha256-${btoa(String.fromCharCode(...digest))}` !== kFiles[file]) {"},
+  {id: 'worker-old-caches-kept', file: 'web/service-worker.js', tests: ['update_half_upload', ...reload],
+   from: 'await Promise.all(older.map((name) => caches.delete(name)));', to: ''},
+
+  // What a screen reader reads (reader.js).
+  {id: 'reader-rows-unplaced', file: 'web/src/reader.js', tests: reader,
+   from: 'item.style.top = `${(100 * y) / term.rows}%`;', to: ''},
+  {id: 'reader-rows-static', file: 'web/src/reader.css', tests: reader,
+   from: '.reader-row { position: absolute;', to: '.reader-row { position: relative;'},
+  {id: 'reader-menu-in-full', file: 'web/src/reader.js', tests: reader,
+   from: '  if (!same) return lines;', to: '  return lines;'},
+  {id: 'reader-echo-said-again', file: 'web/src/reader.js', tests: reader,
+   from: 'if (echo !== null && typed.endsWith(echo)) {', to: 'if (echo !== null && false) {'},
+  {id: 'reader-percent-as-drawn', file: 'web/src/reader.js', tests: reader,
+   from: "[/(\\d) ?%/g, '$1 percent'],", to: ''},
+  {id: 'reader-frames-read', file: 'web/src/reader.js', tests: reader,
+   from: 'const kFrame = /[\\u2500-\\u259f]/;', to: 'const kFrame = /[\\u2580-\\u259f]/;'},
+  {id: 'reader-screens-as-notices', file: 'web/src/reader.js', tests: reader,
+   from: 'const kNewScreenRows = 8;', to: 'const kNewScreenRows = 26;'},
+  {id: 'reader-log-kept-under-rules', file: 'web/src/reader.js', tests: reader,
+   from: 'quiet: () => log.replaceChildren(),', to: 'quiet: () => {},'},
+  {id: 'reader-no-pauses', file: 'web/src/reader.js', tests: reader,
+   from: "    return line + '.';", to: '    return line;'},
+  {id: 'reader-empty-rows-read', file: 'web/src/reader.js', tests: reader,
+   from: "items[y].hidden = texts[y] === '';", to: 'items[y].hidden = false;'},
+  {id: 'reader-return-without-prompt', file: 'web/src/reader.js', tests: reader,
+   from: "return cursor !== undefined && asks(cursor) ? cursor : '';", to: "return '';"},
+
+  // The rules over the board (rules.js).
+  {id: 'rules-no-retry', file: 'web/src/rules.js', tests: rules,
+   from: 'loading = null;  // the next opening tries again', to: ''},
+  {id: 'rules-error-unsaid', file: 'web/src/rules.js', tests: rules,
+   from: "text.replaceChildren(`The rules could not be loaded (${error.message}); `, page, '.');", to: ''},
+  {id: 'rules-first-heading-unfocused', file: 'web/src/rules.js', tests: rules,
+   from: 'if (loaded && first instanceof HTMLElement) first.focus();', to: 'if (false) first.focus();'},
+  {id: 'rules-shift-h-forward', file: 'web/src/rules.js', tests: rules,
+   from: "event.key === 'H' ? -1 : 1", to: "event.key === 'H' ? 1 : -1"},
+  {id: 'rules-panel-once-ended', file: 'web/src/rules.js', tests: rules,
+   from: "if (!plain || gameState.phase === 'ended') return;", to: 'if (!plain) return;'},
+  {id: 'rules-close-keeps-keyboard', file: 'web/src/rules.js', tests: rules,
+   from: "  panel.addEventListener('close', () => {\n    focusGame();", to: "  panel.addEventListener('close', () => {"},
+  {id: 'rules-click-inside-closes', file: 'web/src/rules.js', tests: rules,
+   from: 'if (!inside) close();', to: 'if (inside) close();'},
+  {id: 'rules-link-without-key', file: 'web/src/rules.js', tests: rules,
+   from: 'link.append(` (${kKey})`);', to: ''},
+
+  // Blinking text (blink.js, page.css).
+  {id: 'blink-to-black', file: 'web/src/blink.js', tests: blink,
+   from: 'return kPalette[cell.getBgColor()];', to: 'return kTheme.background;'},
+  {id: 'blink-row-off', file: 'web/src/blink.js', tests: blink,
+   from: 'cover.style.top = `${(100 * y) / kRows}%`;', to: 'cover.style.top = `${(100 * (y + 1)) / kRows}%`;'},
+  {id: 'blink-steady', file: 'web/src/page.css', tests: blink,
+   from: '@keyframes blink-cover { 50% { opacity: 0; } }', to: '@keyframes blink-cover { 50% { opacity: 1; } }'},
+  {id: 'blink-half-run', file: 'web/src/blink.js', tests: blink,
+   from: 'cover.style.width = `${(100 * width) / kCols}%`;', to: 'cover.style.width = `${(50 * width) / kCols}%`;'},
+
+  // The program and its ended state (program.js, game-state.js).
+  {id: 'ended-enter-on-board-lost', file: 'web/src/program.js', tests: ended,
+   from: '  }, true);\n  return {start};', to: '  });\n  return {start};'},
+  {id: 'ended-enter-reaches-new-game', file: 'web/src/program.js', tests: ended,
+   from: '      event.stopPropagation();\n      start();', to: '      start();'},
+  {id: 'ended-new-game-unfocused', file: 'web/src/program.js', tests: ended,
+   from: '    newGameButton.focus();\n  }', to: '  }'},
+  {id: 'ended-title-unchanged', file: 'web/src/program.js', tests: ended,
+   from: "document.title = 'Quenthar: the game has ended';", to: ''},
+  {id: 'ended-board-not-dimmed', file: 'web/src/program.js', tests: ended,
+   from: "board.classList.add('board-ended');", to: ''},
+  {id: 'ended-board-stays-dimmed', file: 'web/src/program.js', tests: ended,
+   from: "board.classList.remove('board-ended');", to: ''},
+  {id: 'ended-cursor-shown', file: 'web/src/program.js', tests: ended,
+   from: "term.write('\\x1b[?25l');", to: ''},
+  {id: 'state-introduction-is-play', file: 'web/src/game-state.js', tests: [...focus, ...offer],
+   from: "this.screen !== '' && this.screen !== 'introduction'", to: "this.screen !== ''"},
+  {id: 'state-untouched-only-ended', file: 'web/src/game-state.js', tests: [...offer, ...focus],
+   from: "untouched() { return this.phase === 'ended' || !this.touched; }", to: "untouched() { return this.phase === 'ended'; }"},
+  {id: 'state-in-progress-on-introduction', file: 'web/src/game-state.js', tests: focus,
+   from: "inProgress() { return this.phase === 'playing'; }", to: "inProgress() { return this.phase !== 'ended'; }"},
+
+  // The keyboard kept for the game (focus.js).
+  {id: 'focus-leaving-asks-flipped', file: 'web/src/focus.js', tests: focus,
+   from: 'if (!gameState.inProgress()) return;', to: 'if (gameState.inProgress()) return;'},
+  {id: 'focus-key-from-body-lost', file: 'web/src/focus.js', tests: focus,
+   from: '    term.input(event.key, true);\n    return;', to: '    return;'},
+  {id: 'focus-ctrl-r-to-game', file: 'web/src/focus.js', tests: focus,
+   from: "new Set(['r', 'w', 't',", to: "new Set(['w', 't',"},
+  {id: 'focus-sign-unshown', file: 'web/src/focus.js', tests: focus,
+   from: 'sign.hidden = !away;', to: 'sign.hidden = true;'},
+  {id: 'focus-new-game-keyboard', file: 'web/src/focus.js', tests: focus,
+   from: "    if (change === 'started') {\n      focusGame();", to: "    if (change === 'started') {"},
+
+  // Pastes (input-limit.js).
+  {id: 'paste-unbounded', file: 'web/src/input-limit.js', tests: paste,
+   from: 'export const kInputLimit = 4096;', to: 'export const kInputLimit = 1 << 20;'},
+  {id: 'paste-cut-unsaid', file: 'web/src/input-limit.js', tests: paste,
+   from: 'if (taken < bytes.length) showNotice();', to: ''},
+  {id: 'paste-held-forgotten', file: 'web/src/input-limit.js', tests: paste,
+   from: '    held += taken;', to: ''},
+  {id: 'paste-cut-mid-character', file: 'web/src/input-limit.js', tests: paste,
+   from: '& 0xc0) === 0x80) --end;', to: '& 0xc0) === 0x40) --end;'},
+
+  // The screen flash, the board, its font and the stand-in.
+  {id: 'flash-never-on', file: 'web/src/reverse-screen.js', tests: ['departure_flash'],
+   from: "final: 'h'}, mode(true));", to: "final: 'h'}, mode(false));"},
+  {id: 'fit-font-one-smaller', file: 'web/src/fit.js', tests: loading,
+   from: '  while (fits(size + 1)) ++size;\n  return size;', to: '  return size;'},
+  {id: 'fit-rows-rounded-down', file: 'web/src/fit.js', tests: loading,
+   from: 'Math.round((kRows * Math.ceil(cell.height * ratio)) / ratio)', to: 'Math.round((kRows * Math.floor(cell.height * ratio)) / ratio)'},
+  {id: 'stand-in-font-larger', file: 'web/src/stand-in.js', tests: loading,
+   from: "style.setProperty('--board-font', `${size}px`);", to: "style.setProperty('--board-font', `${size + 2}px`);"},
+  {id: 'stand-in-left-over-board', file: 'web/src/main.js', tests: loading,
+   from: "document.getElementById('loading')?.remove();", to: ''},
+  {id: 'theme-cyan-light', file: 'web/src/board.js', tests: ['palette_contrast'],
+   from: "cyan: '#007878'", to: "cyan: '#00cdcd'"},
+  {id: 'theme-bold-not-bright', file: 'web/src/board.js', tests: ['palette_contrast', 'introduction_to_menu'],
+   from: 'drawBoldTextInBrightColors: true', to: 'drawBoldTextInBrightColors: false'},
+
+  // The key pad and the device's keyboard.
+  {id: 'pad-backspace-bytes', file: 'web/src/keypad-layout.js', tests: touch,
+   from: "name: 'Backspace', bytes: '\\x7f'", to: "name: 'Backspace', bytes: '\\b'"},
+  {id: 'pad-small-keys', file: 'web/src/keypad-layout.js', tests: touch,
+   from: 'const kGoodKey = 44;', to: 'const kGoodKey = 30;'},
+  {id: 'pad-no-landscape-hint', file: 'web/src/keypad-layout.js', tests: touch,
+   from: 'const hint = hintHeight > 0 && font < kReadableFont;', to: 'const hint = false;'},
+  {id: 'pad-before-composition', file: 'web/src/keypad.js', tests: phone,
+   from: 'commitComposing();  // the player has turned to the pad', to: ''},
+  {id: 'device-keyboard-retypes-word', file: 'web/src/device-keyboard.js', tests: phone,
+   from: 'while (shared < old.length && shared < now.length && old[shared] === now[shared]) ++shared;', to: ''},
+  {id: 'device-keyboard-line-feed', file: 'web/src/device-keyboard.js', tests: phone,
+   from: "text.replace(/\\r\\n|\\r|\\n/g, '\\r')", to: "text.replace(/\\r\\n|\\r|\\n/g, '\\n')"},
+
+  // The server and the build's tools.
+  {id: 'serve-default-test-page', file: 'web/tools/serve.mjs', tests: ['server'],
+   from: "directory: positionals[0] ?? 'build/web',", to: "directory: positionals[0] ?? 'build/web-test',"},
+  {id: 'serve-wasm-type', file: 'web/tools/serve.mjs', tests: ['server', 'introduction_to_menu'],
+   from: "'.wasm': 'application/wasm',", to: "'.wasm': 'application/octet-stream',"},
+  {id: 'serve-no-304', file: 'web/tools/serve.mjs', tests: ['server'],
+   from: "if (noneMatch(request.headers['if-none-match'], sent.tag)) {", to: 'if (false) {'},
+  {id: 'serve-stale-copy', file: 'web/tools/serve.mjs', tests: ['server'],
+   from: 'return good ? stat : null;', to: 'return stat;'},
+  {id: 'worker-list-without-root', file: 'web/tools/write-worker.mjs', tests: ['server', 'offline', 'redirect_root_to_index'],
+   from: "const listed = {'./': files['index.html'], ...files};", to: 'const listed = {...files};'},
+  {id: 'rules-html-flat-headings', file: 'web/tools/rules-html.mjs', tests: rules,
+   from: 'const level = indent === 0 ? 2 : 3;', to: 'const level = 2;'},
+];
