@@ -2,7 +2,8 @@
 // PulseAudio with a null sink, speech-dispatcher speaking through espeak-ng into it, and Orca
 // writing every utterance to its debug log. Everything runs with a HOME of its own in a
 // temporary directory, and stops (by the process groups started here) when the desktop closes.
-// QUENTHAR_KEEP_DESKTOP=1 keeps the directory, with Orca's and speech-dispatcher's logs.
+// QUENTHAR_KEEP_DESKTOP=1 keeps the directory, with Orca's and speech-dispatcher's logs; so does
+// close({keep: true}) (a failed run's logs).
 import {spawn, spawnSync} from 'node:child_process';
 import {existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {mkdtemp, rm} from 'node:fs/promises';
@@ -255,7 +256,7 @@ export class Desktop {
     });
   }
 
-  async close() {
+  async close({keep = false} = {}) {
     for (const child of this.children.reverse()) {
       if (child.pid && child.exitCode === null) {
         try {
@@ -277,6 +278,6 @@ export class Desktop {
         }
       }
     }
-    if (this.dir && !process.env.QUENTHAR_KEEP_DESKTOP) await rm(this.dir, {recursive: true, force: true});
+    if (this.dir && !keep && !process.env.QUENTHAR_KEEP_DESKTOP) await rm(this.dir, {recursive: true, force: true});
   }
 }

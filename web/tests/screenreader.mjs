@@ -303,7 +303,7 @@ async function main() {
   } finally {
     await browser?.close().catch(() => {});
     server?.close();
-    await desktop?.close();
+    await desktop?.close({keep: problem !== null});
     if (profile) await rm(profile, {recursive: true, force: true});
   }
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
@@ -314,6 +314,7 @@ async function main() {
     return 0;
   }
   console.log(`FAIL screenreader (${seconds} s)\n${problem}`);
+  if (desktop?.dir) console.log(`Orca's and speech-dispatcher's logs are kept in ${desktop.dir}`);
   if (t) console.log('What Orca said, step by step (at the time since the page opened):\n' + t.log.join('\n'));
   return 1;
 }
