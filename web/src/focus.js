@@ -78,17 +78,26 @@ function typeKey(/** @type {Terminal} */ term, /** @type {KeyboardEvent} */ even
  * finding no field focused when the page has loaded, reads the whole page in browse mode; a
  * focus that comes during that reading leaves browse mode on, and letters go to Orca. With this
  * field focused when the page has loaded, Orca stays in focus mode, and the terminal's own
- * field takes over from it (attachKeyboard).
+ * field takes over from it (attachKeyboard). The field stays in the page: Orca may take the
+ * load's events only after the terminal has taken over (on a busy machine), and finding the
+ * field gone it read the page in browse mode and stayed there; a key typed on it goes to the game.
  * @param {HTMLElement} board
  */
 export function holdKeyboard(board) {
-  const field = document.createElement('textarea');
-  field.className = 'keyboard-hold';
-  field.setAttribute('aria-label', 'Terminal input');
-  field.setAttribute('inputmode', 'none');  // no device keyboard over the stand-in
-  field.readOnly = true;
-  field.tabIndex = -1;
-  board.prepend(field);
+  // The page's own field (index.html), in the page from its first parse: Orca looks for the
+  // first thing in the page as the page loads, and a field added by this script could come too
+  // late for it (it then found the stand-in's text, read the page in browse mode, and stayed
+  // there). Made here where the page lacks it.
+  let field = /** @type {HTMLTextAreaElement | null} */ (board.querySelector('.keyboard-hold'));
+  if (!field) {
+    field = document.createElement('textarea');
+    field.className = 'keyboard-hold';
+    field.setAttribute('aria-label', 'Terminal input');
+    field.setAttribute('inputmode', 'none');  // no device keyboard over the stand-in
+    field.readOnly = true;
+    field.tabIndex = -1;
+    board.prepend(field);
+  }
   field.focus({preventScroll: true});
 }
 
@@ -149,7 +158,6 @@ export function attachKeyboard(term, gameState) {
     if (rulesOpen()) return;
     if (keyboardHome() === textarea) term.focus();
     else keyboardHome().focus();
-    document.querySelector('.keyboard-hold')?.remove();  // the terminal's field has taken over
     showFocus();
   }
 
@@ -167,10 +175,11 @@ export function attachKeyboard(term, gameState) {
     }
   }
 
-  // Links, buttons and dialogs keep their own clicks; any other click goes to the game.
+  // Links, buttons and dialogs keep their own clicks; any other click goes to the game. The held
+  // field (holdKeyboard) is the game's too.
   const isControl = (/** @type {EventTarget | null} */ target) =>
     target instanceof Element && target.closest('a, button, input, select, textarea, dialog') !== null &&
-    !termElement.contains(target);
+    !termElement.contains(target) && !target.matches('.keyboard-hold');
 
   term.attachCustomKeyEventHandler(handleKey);
   document.addEventListener('focusin', showFocus);

@@ -2,7 +2,8 @@
 // PulseAudio with a null sink, speech-dispatcher speaking through espeak-ng into it, and Orca
 // writing every utterance to its debug log. Everything runs with a HOME of its own in a
 // temporary directory, and stops (by the process groups started here) when the desktop closes.
-// QUENTHAR_KEEP_DESKTOP=1 keeps the directory, with Orca's and speech-dispatcher's logs.
+// QUENTHAR_KEEP_DESKTOP=1 keeps the directory, with Orca's and speech-dispatcher's logs; so does
+// close({keep: true}) (a failed run's logs).
 import {spawn, spawnSync} from 'node:child_process';
 import {existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {mkdtemp, rm} from 'node:fs/promises';
@@ -238,7 +239,24 @@ export class Desktop {
     await until(() => pattern.test(this.readLog(this.orcaLog).slice(from)), timeout, what);
   }
 
-  async close() {
+  // Orca's mode in the page as its debug log last recorded it, after each event and key it
+  // handled: 'focus', 'browse', or null before the first. Orca does not always say its mode (no
+  // "Browse mode" while it counts the page as loading), so the log is what tells.
+  mode() {
+    const states = this.readLog(this.orcaLog).match(/^[\d:.]+ - (?:EVENT MANAGER|INPUT EVENT): _inFocusMode: (?:True|False)$/gm);
+    if (!states) return null;
+    return states[states.length - 1].endsWith('True') ? 'focus' : 'browse';
+  }
+
+  // Waits until Orca's log records `mode` ('focus' or 'browse'); throws a DesktopError naming
+  // `what` and the mode it found.
+  async waitMode(mode, what, timeout = kDesktopTimeout) {
+    await until(() => this.mode() === mode, timeout, `${what}: Orca to be in ${mode} mode`).catch((error) => {
+      throw new DesktopError(`${error.message} (its log says ${this.mode()} mode)`);
+    });
+  }
+
+  async close({keep = false} = {}) {
     for (const child of this.children.reverse()) {
       if (child.pid && child.exitCode === null) {
         try {
@@ -260,6 +278,6 @@ export class Desktop {
         }
       }
     }
-    if (this.dir && !process.env.QUENTHAR_KEEP_DESKTOP) await rm(this.dir, {recursive: true, force: true});
+    if (this.dir && !keep && !process.env.QUENTHAR_KEEP_DESKTOP) await rm(this.dir, {recursive: true, force: true});
   }
 }

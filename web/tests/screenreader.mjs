@@ -118,6 +118,13 @@ class Play {
     }
   }
 
+  // Waits until Orca's log shows it in `mode` ('focus' or 'browse'), `when` naming the moment.
+  async mode(mode, when) {
+    await this.desktop.waitMode(mode, when).catch((error) => {
+      throw error instanceof DesktopError ? new Failure(error.message) : error;
+    });
+  }
+
   async gameHasKeyboard() {
     return this.page.evaluate(() => document.activeElement === window.quentharTerminal.textarea);
   }
@@ -134,11 +141,17 @@ async function play(t) {
   check(said.some((text) => text.includes('for a merchant starship.')),
         `the wrapped sentence is broken: ${JSON.stringify(said)}`);
 
+  // At the load Orca is in focus mode, the game's field focused: letters reach the game.
+  await t.mode('focus', 'the page\'s load');
+  check(await t.gameHasKeyboard(), 'the game has not the keyboard at the load');
+
   // A say-all of the page from its top in browse mode (Orca's own reading, as on a page's load),
   // cut short, once it reads the board, by the key that turns the page: the key reaches the
   // game, and so does the letter after it (browse mode would take it as a jump to the next
   // button).
-  await t.step('browse mode at the start', ['Insert+a', 'ctrl+Home'], () => true);
+  t.desktop.key('Insert+a');
+  await t.mode('browse', 'Orca+A at the start');
+  await t.step('browse mode at the start', ['ctrl+Home'], () => true);
   const logged = t.desktop.readLog(t.desktop.orcaLog).length;
   t.desktop.key('KP_Add');
   await t.desktop.waitLogged(/SAY ALL CONTENT.*You have just spent/, logged, 'the say-all to read the board')
@@ -201,7 +214,10 @@ async function play(t) {
   // Browse mode: the board reads again, row by row, in order. Down may take the focus off the
   // game; then the page says how to get it back. Back in focus mode a key reaches the game.
   const rows = [];
-  rows.push(...await t.step('browse mode, down', ['Insert+a', 'Down'], () => true));
+  await t.mode('focus', 'the menu at Alpha Centauri');
+  t.desktop.key('Insert+a');
+  await t.mode('browse', 'Orca+A at Alpha Centauri');
+  rows.push(...await t.step('browse mode, down', ['Down'], () => true));
   for (let i = 2; i <= 4; ++i) rows.push(...await t.step(`browse mode, down ${i}`, ['Down'], () => true));
   const board = (await t.screen()).map(opening).filter((row) => row !== '');
   const read = board.filter((row) => rows.some((text) => text.includes(row)));
@@ -212,7 +228,9 @@ async function play(t) {
     check(t.log.some((line) => line.includes(kSign)),
           'the game lost the keyboard without the page saying so');
   }
+  await t.mode('browse', 'browse mode\'s reading');
   await t.step('focus mode', ['Insert+a'], saysAll('Focus mode'));
+  await t.mode('focus', 'Orca+A in browse mode');
   said = await t.step('a key after browse mode', ['x'], saysAll('Invalid command'));
   check(await t.gameHasKeyboard(), 'the game has not the keyboard back');
 
@@ -286,7 +304,7 @@ async function main() {
   } finally {
     await browser?.close().catch(() => {});
     server?.close();
-    await desktop?.close();
+    await desktop?.close({keep: problem !== null});
     if (profile) await rm(profile, {recursive: true, force: true});
   }
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
@@ -297,6 +315,7 @@ async function main() {
     return 0;
   }
   console.log(`FAIL screenreader (${seconds} s)\n${problem}`);
+  if (desktop?.dir) console.log(`Orca's and speech-dispatcher's logs are kept in ${desktop.dir}`);
   if (t) console.log('What Orca said, step by step (at the time since the page opened):\n' + t.log.join('\n'));
   return 1;
 }
