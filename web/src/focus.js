@@ -27,10 +27,11 @@ const kNotForTheGame = new Set([
   'Insert', 'ContextMenu', 'Dead', 'Process', 'Unidentified',
 ]);
 // How long the keyboard waits for held keys to be released, and then for the screen reader to
-// have taken the release (Orca 43 took it 130 ms after chromium, behind the events of the press;
-// keys typed meanwhile still reach the game).
+// have taken the release and ended the reading the key cut short (Orca 43 took the release
+// 130 ms after chromium, behind the events of the press, and on two busy cores was still in its
+// say-all 440 ms after the press; keys typed meanwhile still reach the game).
 const kHeldAtMost = 1000;
-const kAfterRelease = 300;
+const kAfterRelease = 800;
 // The sign while the game lacks the keyboard. Enter and Space, unlike letters, reach the page in a
 // screen reader's browse mode too (its letters move through the page).
 export const kSign = 'Press Enter or Space on the board, or click it, to play';
