@@ -43,7 +43,7 @@ export const mutations = [
    from: "if (`sha256-${btoa(String.fromCharCode(...digest))}` !== kFiles[file]) {",
    to: "if (false && `sha256-${btoa(String.fromCharCode(...digest))}` !== kFiles[file]) {"},
   {id: 'worker-old-caches-kept', file: 'web/service-worker.js', tests: ['update_half_upload', ...reload],
-   from: 'await Promise.all(older.map((name) => caches.delete(name)));', to: ''},
+   from: 'await Promise.all(older.filter((name) => name !== kept).map((name) => caches.delete(name)));', to: ''},
 
   // What a screen reader reads (reader.js).
   {id: 'reader-rows-unplaced', file: 'web/src/reader.js', tests: reader,
