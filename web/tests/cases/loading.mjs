@@ -11,9 +11,11 @@ function insideBox(rows) {
   return rows.slice(1, 24).map((row) => row.slice(1, 79).trimEnd());
 }
 
-// The stand-in text's size as the page first paints it (its first script has run, the page's
-// module not yet) and the board's once the game has drawn, in a fresh context of `size`.
-async function standInAndBoard(t, size) {
+// A page in a fresh context (a fresh profile: no service worker, nothing cached) of `size`, a
+// window's or {device}, whose requests for the files that `held(name)` picks wait until
+// `release()`. `asked` lists those asked for so far, and `firstAsked` comes with the first.
+// `use` gets them all; the context is closed after it, whatever happens.
+async function withHeldFiles(t, {size = {width: 1280, height: 800}, held}, use) {
   const context = await t.browser.createBrowserContext();
   try {
     const page = await context.newPage();
@@ -27,11 +29,34 @@ async function standInAndBoard(t, size) {
     }
     await page.setRequestInterception(true);
     let release;
-    const held = new Promise((resolve) => { release = resolve; });
+    const released = new Promise((resolve) => { release = resolve; });
+    const asked = [];
+    let askedOne;
+    const firstAsked = new Promise((resolve) => { askedOne = resolve; });
     page.on('request', (request) => {
-      if (new URL(request.url()).pathname.endsWith('/page.js')) held.then(() => request.continue());
-      else request.continue();
+      const name = path.basename(new URL(request.url()).pathname);
+      if (!held(name)) return request.continue();
+      asked.push(name);
+      askedOne();
+      released.then(() => request.continue());
     });
+    return await use({page, release, asked, firstAsked});
+  } finally {
+    await context.close();
+  }
+}
+
+// Waits until the game has drawn its introduction's first page, prompt and all.
+function introductionDrawn(page) {
+  return page.waitForFunction((row) => window.quentharTerminal?.buffer.active.getLine(row)
+                                  .translateToString(true).includes('Press any key to continue...'),
+                              {timeout: kTimeout, polling: 5}, kPromptRow);
+}
+
+// The stand-in text's size as the page first paints it (its first script has run, the page's
+// module not yet) and the board's once the game has drawn, in a fresh context of `size`.
+function standInAndBoard(t, size) {
+  return withHeldFiles(t, {size, held: (name) => name === 'page.js'}, async ({page, release}) => {
     // The document parsed (the module, held, keeps DOMContentLoaded back).
     const loaded = page.goto(`${t.origin}/`, {waitUntil: 'load', timeout: 4 * kTimeout});
     await page.waitForFunction(() => document.querySelector('footer') !== null, {timeout: kTimeout});
@@ -44,18 +69,14 @@ async function standInAndBoard(t, size) {
     });
     release();
     await loaded;
-    await page.waitForFunction(() => window.quentharTerminal?.buffer.active.getLine(20)
-                                   .translateToString(true).includes('Press any key to continue...'),
-                               {timeout: kTimeout, polling: 5});
+    await introductionDrawn(page);
     const board = await page.evaluate(() => {
       const {left, top, width, height} = document.querySelector('.xterm-screen').getBoundingClientRect();
       return {font: window.quentharTerminal.options.fontSize, row: height / 25,
               box: {left, top, width, height}};
     });
     return {standIn, board};
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // Window sizes where an estimate of the board's font from the window alone is off: by a
@@ -66,38 +87,20 @@ const kStandInSizes = [{width: 1280, height: 800}, {width: 1280, height: 772}, {
 // and emscripten's runtime) is asked for only once that paint is on screen, so that it neither
 // delays the paint nor shares the link with what the paint waits for; here it is held back
 // until the paint has been reported, and every request for it must start after the paint.
-async function programAfterFirstPaint(t) {
-  const context = await t.browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    t.watch(page);
-    await page.setViewport({width: 1280, height: 800});
-    await page.setRequestInterception(true);
-    let release;
-    const held = new Promise((resolve) => { release = resolve; });
-    const asked = [];
-    page.on('request', (request) => {
-      const name = path.basename(new URL(request.url()).pathname);
-      if (!kProgramFiles.includes(name)) return request.continue();
-      asked.push(name);
-      held.then(() => request.continue());
-    });
+function programAfterFirstPaint(t) {
+  return withHeldFiles(t, {held: (name) => kProgramFiles.includes(name)}, async ({page, release, asked}) => {
     await page.goto(`${t.origin}/`, {waitUntil: 'domcontentloaded'});
     await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0,
                                {timeout: kTimeout, polling: 5});
     release();
-    await page.waitForFunction(() => window.quentharTerminal?.buffer.active.getLine(20)
-                                   .translateToString(true).includes('Press any key to continue...'),
-                               {timeout: kTimeout, polling: 5});
+    await introductionDrawn(page);
     const times = await page.evaluate((names) => ({
       paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
       requests: performance.getEntriesByType('resource').filter((entry) => names.some((name) => entry.name.endsWith(`/${name}`)))
           .map((entry) => ({name: entry.name.replace(/.*\//, ''), start: entry.startTime})),
     }), kProgramFiles);
     return {asked, ...times};
-  } finally {
-    await context.close();
-  }
+  });
 }
 const kProgramFiles = ['quenthar.wasm', 'quenthar.js'];
 
@@ -136,71 +139,49 @@ export const loadingCases = [
     name: 'loading_text',
     page: 'shipped',
     about: 'a first visit shows the introduction as text while the WebAssembly loads; the game replaces it',
-    run: async (t) => {
-      // A context of its own is a fresh profile: no service worker, nothing cached.
-      const context = await t.browser.createBrowserContext();
-      try {
-        const page = await context.newPage();
-        t.watch(page);
-        await page.setViewport({width: 1280, height: 800});
-        await page.setRequestInterception(true);
-        let release;
-        const held = new Promise((resolve) => { release = resolve; });
-        let asked;
-        const wasmAsked = new Promise((resolve) => { asked = resolve; });
-        page.on('request', (request) => {
-          if (!new URL(request.url()).pathname.endsWith('.wasm')) return request.continue();
-          asked();
-          held.then(() => request.continue());
-        });
-        await page.goto(`${t.origin}/`, {waitUntil: 'domcontentloaded'});
-        await wasmAsked;
-        // The page's scripts have run (the terminal exists) and the game cannot start yet.
-        await page.waitForFunction(() => window.quentharTerminal !== undefined, {timeout: kTimeout});
-        const shown = await page.evaluate(() => {
-          const stand = document.getElementById('loading');
-          const title = stand?.querySelector('b');
-          if (!title) return null;
-          const box = title.getBoundingClientRect();
-          const top = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
-          return {
-            text: stand.innerText, titleOnTop: stand.contains(top), box: stand.querySelector('pre').getBoundingClientRect().toJSON(),
-            fontSize: parseFloat(getComputedStyle(title).fontSize),
-            written: window.quentharTerminal.buffer.active.getLine(2).translateToString(true),
-          };
-        });
-        check(shown !== null, 'nothing stands in for the board while the WebAssembly loads');
-        check(shown.text.includes('Welcome to Quenthar') && shown.text.includes('Loading the game'),
-              `the stand-in does not say what loads:\n${shown.text}`);
-        check(shown.titleOnTop, 'the stand-in text is covered');
-        check(shown.fontSize >= 10 && shown.box.width > 640 && shown.box.right <= 1280 && shown.box.bottom <= 800,
-              `the stand-in is not readable in the window: ${JSON.stringify(shown)}`);
-        check(shown.written === '', 'the game drew before its WebAssembly arrived');
-        const tree = JSON.stringify(await page.accessibility.snapshot());
-        check(tree.includes('Loading the game'), 'the loading line is not in the accessibility tree');
-        const standIn = (await page.evaluate(() => document.querySelector('#loading pre').textContent)).split('\n');
+    run: (t) => withHeldFiles(t, {held: (name) => name.endsWith('.wasm')}, async ({page, release, firstAsked}) => {
+      await page.goto(`${t.origin}/`, {waitUntil: 'domcontentloaded'});
+      await firstAsked;
+      // The page's scripts have run (the terminal exists) and the game cannot start yet.
+      await page.waitForFunction(() => window.quentharTerminal !== undefined, {timeout: kTimeout});
+      const shown = await page.evaluate(() => {
+        const stand = document.getElementById('loading');
+        const title = stand?.querySelector('b');
+        if (!title) return null;
+        const box = title.getBoundingClientRect();
+        const top = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+        return {
+          text: stand.innerText, titleOnTop: stand.contains(top), box: stand.querySelector('pre').getBoundingClientRect().toJSON(),
+          fontSize: parseFloat(getComputedStyle(title).fontSize),
+          written: window.quentharTerminal.buffer.active.getLine(2).translateToString(true),
+        };
+      });
+      check(shown !== null, 'nothing stands in for the board while the WebAssembly loads');
+      check(shown.text.includes('Welcome to Quenthar') && shown.text.includes('Loading the game'),
+            `the stand-in does not say what loads:\n${shown.text}`);
+      check(shown.titleOnTop, 'the stand-in text is covered');
+      check(shown.fontSize >= 10 && shown.box.width > 640 && shown.box.right <= 1280 && shown.box.bottom <= 800,
+            `the stand-in is not readable in the window: ${JSON.stringify(shown)}`);
+      check(shown.written === '', 'the game drew before its WebAssembly arrived');
+      const tree = JSON.stringify(await page.accessibility.snapshot());
+      check(tree.includes('Loading the game'), 'the loading line is not in the accessibility tree');
+      const standIn = (await page.evaluate(() => document.querySelector('#loading pre').textContent)).split('\n');
 
-        release();
-        await page.waitForFunction((row) => {
-          const line = window.quentharTerminal.buffer.active.getLine(row);
-          return line.translateToString(true).includes('Press any key to continue...');
-        }, {timeout: kTimeout, polling: 5}, kPromptRow);
-        check(await page.evaluate(() => document.getElementById('loading') === null),
-              'the stand-in is left behind after the game drew');
-        const drawn = await page.evaluate(() => {
-          const buffer = window.quentharTerminal.buffer.active;
-          return Array.from({length: 25}, (_, y) => buffer.getLine(y).translateToString(false));
-        });
-        const expected = insideBox(drawn);
-        const given = expected.map((_, i) => (standIn[i] || '').trimEnd());
-        for (let row = 1; row < 24; ++row) {
-          if (row === kPromptRow) continue;
-          check(given[row - 1] === expected[row - 1],
-                `row ${row} of the stand-in differs from the game's:\n"${given[row - 1]}"\n"${expected[row - 1]}"`);
-        }
-      } finally {
-        await context.close();
+      release();
+      await introductionDrawn(page);
+      check(await page.evaluate(() => document.getElementById('loading') === null),
+            'the stand-in is left behind after the game drew');
+      const drawn = await page.evaluate(() => {
+        const buffer = window.quentharTerminal.buffer.active;
+        return Array.from({length: 25}, (_, y) => buffer.getLine(y).translateToString(false));
+      });
+      const expected = insideBox(drawn);
+      const given = expected.map((_, i) => (standIn[i] || '').trimEnd());
+      for (let row = 1; row < 24; ++row) {
+        if (row === kPromptRow) continue;
+        check(given[row - 1] === expected[row - 1],
+              `row ${row} of the stand-in differs from the game's:\n"${given[row - 1]}"\n"${expected[row - 1]}"`);
       }
-    },
+    }),
   },
 ];
