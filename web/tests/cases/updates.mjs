@@ -81,11 +81,6 @@ function marked(name, bytes) {
   }
 }
 
-// Removes what makeBuilds made, if it made anything.
-async function removeBuilds(builds) {
-  if (builds) await fs.rm(builds.root, {recursive: true, force: true});
-}
-
 // Whether a service worker takes the page.
 const controlled = (t) => t.waitUntil(() => navigator.serviceWorker.controller !== null, kTimeout);
 
@@ -109,6 +104,26 @@ async function makeBuilds() {
   const later = new Date(Date.now() + 60000);
   for (const name of await fs.readdir(b)) await fs.utimes(path.join(b, name), later, later);
   return {root, a, b, versions: {A: version, B: next}};
+}
+
+// A case on builds A and B (makeBuilds) behind a host of `kind` (host's `redirects` with it):
+// the page opens on build A, or on the directory `prepare(builds, served)` returns, after it has
+// added what the case needs; `run(t, builds, served)` plays it; the builds go afterwards.
+function buildsCase({name, about, kind = 'no_validators', redirects, prepare, run}) {
+  let builds = null;
+  const served = host(kind, redirects);
+  return {
+    name, about,
+    page: async () => {
+      builds = await makeBuilds();
+      return (await prepare?.(builds, served)) ?? builds.a;
+    },
+    serve: (directory) => served.serve(directory),
+    cleanUp: async () => {
+      if (builds) await fs.rm(builds.root, {recursive: true, force: true});
+    },
+    run: (t) => run(t, builds, served),
+  };
 }
 
 // Which build each response of each page came from: A, B, or both where the file is the same.
@@ -200,6 +215,15 @@ async function workers(t) {
   }).catch((error) => error.message);
 }
 
+// The page comes to run build B, and B's game draws its introduction.
+async function expectBuildB(t) {
+  check(await t.waitUntil(runs, 2 * kTimeout, 'B'),
+        `build B does not run: ${await workers(t)}, the offer: ${await t.page.evaluate(() =>
+            document.querySelector('.update-offer')?.outerHTML)}`);
+  await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
+  await t.expectText(20, 25, 'Press any key to continue...');
+}
+
 // Build B installs, then the page offers it (or, where B had installed before the page's own
 // scripts ran, switches to it at once: no key was typed yet); the offer gives B.
 async function takeOffer(t) {
@@ -267,21 +291,14 @@ const kWays = {
 };
 
 function updateCase(kind, way) {
-  let builds = null;
-  const served = host(kind);
-  return {
+  return buildsCase({
     name: `update_${way}_${kind}`,
     about: `build B behind a host with ${kind.replace('_', ' ')}: ` +
            {offer: 'the page offers it, the offer gives it', reload: 'the next reload runs it',
             game: 'nothing switches during a game, the offer comes after',
             late_file: 'a file the page asks for between the switch and its reload is still its own build\'s'}[way],
-    page: async () => {
-      builds = await makeBuilds();
-      return builds.a;
-    },
-    serve: (directory) => served.serve(directory),
-    cleanUp: () => removeBuilds(builds),
-    run: async (t) => {
+    kind,
+    run: async (t, builds, served) => {
       const recorded = recordPages(t, builds);
       check(await controlled(t), 'no service worker took the page');
       // A second visit, recorded from its first response; the browser's HTTP cache holds build
@@ -290,15 +307,11 @@ function updateCase(kind, way) {
       await t.expectText(20, 25, 'Press any key to continue...');
       served.directory = builds.b;
       await kWays[way](t);
-      check(await t.waitUntil(runs, 2 * kTimeout, 'B'),
-            `build B does not run: ${await workers(t)}, the offer: ${await t.page.evaluate(() =>
-                document.querySelector('.update-offer')?.outerHTML)}`);
-      await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
-      await t.expectText(20, 25, 'Press any key to continue...');
+      await expectBuildB(t);
       await expectPages(recorded, 'B');
       await expectCaches(t, builds.versions);
     },
-  };
+  });
 }
 
 // Asks the browser to look for a new worker now and waits for what becomes of it: 'redundant'
@@ -321,50 +334,40 @@ async function installOutcome(t) {
 // Build B uploaded in two steps: first its worker and scripts beside A's WebAssembly, as a
 // host has them midway through an upload that replaces the files one by one (or a CDN edge
 // that still has the old file).
-const halfUploadCase = (() => {
-  let builds = null;
-  const served = host('no_validators');
-  return {
-    name: 'update_half_upload',
-    about: 'an upload half done is not installed and the page goes on with build A; once the ' +
-           'upload is whole, the next visit installs build B, whose activation drops this ' +
-           'copy\'s older caches only',
-    page: async () => {
-      builds = await makeBuilds();
-      builds.half = path.join(builds.root, 'half');
-      await fs.cp(builds.b, builds.half, {recursive: true});
-      await fs.copyFile(path.join(builds.a, 'quenthar.wasm'), path.join(builds.half, 'quenthar.wasm'));
-      return builds.a;
-    },
-    serve: (directory) => served.serve(directory),
-    cleanUp: () => removeBuilds(builds),
-    run: async (t) => {
-      const recorded = recordPages(t, builds);
-      check(await controlled(t), 'no service worker took the page');
-      served.directory = builds.half;
-      const outcome = await installOutcome(t);
-      check(outcome === 'redundant', `the half-uploaded build was not refused: its worker is ${outcome}`);
-      // The next visit, still halfway: build A, whole, and it plays.
-      await t.goto();
-      await t.expectText(20, 25, 'Press any key to continue...');
-      await t.type(' ');
-      await t.expectText(20, 25, 'Press any key to start');
-      check(await t.page.evaluate(runs, 'A'), 'the page is not build A');
-      check(await t.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting === null),
-            'a worker of the half-uploaded build waits');
-      // The upload is whole: the next visit installs B, and the page runs it.
-      await cachesNamedBefore(t);
-      served.directory = builds.b;
-      await t.page.reload({waitUntil: 'load'});
-      await takeOffer(t);
-      check(await t.waitUntil(runs, 2 * kTimeout, 'B'), `build B does not run: ${await workers(t)}`);
-      await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
-      await t.expectText(20, 25, 'Press any key to continue...');
-      await expectPages(recorded, 'B');
-      await expectCaches(t, builds.versions, [kNamedBefore.other]);
-    },
-  };
-})();
+const halfUploadCase = buildsCase({
+  name: 'update_half_upload',
+  about: 'an upload half done is not installed and the page goes on with build A; once the ' +
+         'upload is whole, the next visit installs build B, whose activation drops this ' +
+         'copy\'s older caches only',
+  prepare: async (builds) => {
+    builds.half = path.join(builds.root, 'half');
+    await fs.cp(builds.b, builds.half, {recursive: true});
+    await fs.copyFile(path.join(builds.a, 'quenthar.wasm'), path.join(builds.half, 'quenthar.wasm'));
+  },
+  run: async (t, builds, served) => {
+    const recorded = recordPages(t, builds);
+    check(await controlled(t), 'no service worker took the page');
+    served.directory = builds.half;
+    const outcome = await installOutcome(t);
+    check(outcome === 'redundant', `the half-uploaded build was not refused: its worker is ${outcome}`);
+    // The next visit, still halfway: build A, whole, and it plays.
+    await t.goto();
+    await t.expectText(20, 25, 'Press any key to continue...');
+    await t.type(' ');
+    await t.expectText(20, 25, 'Press any key to start');
+    check(await t.page.evaluate(runs, 'A'), 'the page is not build A');
+    check(await t.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting === null),
+          'a worker of the half-uploaded build waits');
+    // The upload is whole: the next visit installs B, and the page runs it.
+    await cachesNamedBefore(t);
+    served.directory = builds.b;
+    await t.page.reload({waitUntil: 'load'});
+    await takeOffer(t);
+    await expectBuildB(t);
+    await expectPages(recorded, 'B');
+    await expectCaches(t, builds.versions, [kNamedBefore.other]);
+  },
+});
 
 // The offer shows, in the footer where the player sees it, with `text`.
 const offerSays = (text) => {
@@ -377,48 +380,36 @@ const offerSays = (text) => {
 
 // The game open in a second tab: the new worker may not take over, so the offer, taken, says
 // to close the other tab and stays; once the tab is closed, it gives build B.
-const otherTabCase = (() => {
-  let builds = null;
-  const served = host('no_validators');
-  return {
-    name: 'update_other_tab',
-    about: 'with the game open in a second tab, "Update now" says to close the other tabs and stays ' +
-           'offered, nothing switches; once that tab is closed, the offer gives build B',
-    page: async () => {
-      builds = await makeBuilds();
-      return builds.a;
-    },
-    serve: (directory) => served.serve(directory),
-    cleanUp: () => removeBuilds(builds),
-    run: async (t) => {
-      check(await controlled(t), 'no service worker took the page');
-      const other = await t.browser.newPage();
-      t.watch(other);
-      await other.goto(`${t.origin}/`, {waitUntil: 'load'});
-      await other.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: kTimeout});
-      await t.page.bringToFront();
-      await t.page.evaluate(() => { window.quentharSameDocument = true; });
-      served.directory = builds.b;
-      await t.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-      check(await waitingWorker(t), 'build B was not installed');
-      check(await t.waitUntil(offerSays, kTimeout, 'A new version of Quenthar is ready.'),
-            'the page does not offer the new version');
-      await t.page.click('.update-offer button');
-      check(await t.waitUntil(offerSays, kTimeout, 'close the game\'s other tabs to use it'),
-            `the offer, taken with another tab open, does not say to close it: ${await t.page.evaluate(() =>
-                document.querySelector('.update-offer')?.outerHTML)}`);
-      check(await t.page.evaluate(() => window.quentharSameDocument === true) && await t.page.evaluate(runs, 'A'),
-            'the page switched with another tab open');
-      check(await waitingWorker(t), `build B no longer waits: ${await workers(t)}`);
-      await other.close();
-      await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('.update-offer button')]);
-      check(await t.waitUntil(runs, 2 * kTimeout, 'B'), `build B does not run: ${await workers(t)}`);
-      await t.page.waitForFunction(() => window.quentharTerminal !== undefined);
-      await t.expectText(20, 25, 'Press any key to continue...');
-      await expectCaches(t, builds.versions);
-    },
-  };
-})();
+const otherTabCase = buildsCase({
+  name: 'update_other_tab',
+  about: 'with the game open in a second tab, "Update now" says to close the other tabs and stays ' +
+         'offered, nothing switches; once that tab is closed, the offer gives build B',
+  run: async (t, builds, served) => {
+    check(await controlled(t), 'no service worker took the page');
+    const other = await t.browser.newPage();
+    t.watch(other);
+    await other.goto(`${t.origin}/`, {waitUntil: 'load'});
+    await other.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: kTimeout});
+    await t.page.bringToFront();
+    await t.page.evaluate(() => { window.quentharSameDocument = true; });
+    served.directory = builds.b;
+    await t.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    check(await waitingWorker(t), 'build B was not installed');
+    check(await t.waitUntil(offerSays, kTimeout, 'A new version of Quenthar is ready.'),
+          'the page does not offer the new version');
+    await t.page.click('.update-offer button');
+    check(await t.waitUntil(offerSays, kTimeout, 'close the game\'s other tabs to use it'),
+          `the offer, taken with another tab open, does not say to close it: ${await t.page.evaluate(() =>
+              document.querySelector('.update-offer')?.outerHTML)}`);
+    check(await t.page.evaluate(() => window.quentharSameDocument === true) && await t.page.evaluate(runs, 'A'),
+          'the page switched with another tab open');
+    check(await waitingWorker(t), `build B no longer waits: ${await workers(t)}`);
+    await other.close();
+    await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('.update-offer button')]);
+    await expectBuildB(t);
+    await expectCaches(t, builds.versions);
+  },
+});
 
 // Opens the game at `address` (of the session's origin) and waits for its introduction.
 async function openAt(t, address) {
@@ -456,40 +447,34 @@ function redirectCase(kind) {
 }
 
 // Two copies of the game on one site: A under /a/, B under /b/ ('/' leads to /a/).
-const twoCopiesCase = (() => {
-  let builds = null;
-  const served = host('no_validators', {'/': '/a/'});
-  served.locate = (pathname) => {
-    const [, copy, name] = pathname.match(/^\/([ab])\/([^/]*)$/);
-    return path.join(copy === 'a' ? builds.a : builds.b, name || 'index.html');
-  };
-  return {
-    name: 'two_copies_offline',
-    about: 'two copies of the game under /a/ and /b/ of one site: each plays offline after the ' +
-           'other was visited',
-    page: async () => {
-      builds = await makeBuilds();
-      return builds.root;
-    },
-    serve: (directory) => served.serve(directory),
-    cleanUp: () => removeBuilds(builds),
-    run: async (t) => {
-      check(await controlled(t), 'no service worker took the page at /a/');
-      await openAt(t, '/b/');
-      check(await controlled(t), 'no service worker took the page at /b/');
-      await openAt(t, '/a/');
-      await t.stopServer();
-      for (const [address, build] of [['/a/', 'A'], ['/b/', 'B']]) {
-        await openAt(t, address).catch((error) => {
-          throw new Failure(`${address} does not open offline: ${error.message}`);
-        });
-        check(await t.page.evaluate(runs, build), `${address} is not build ${build}`);
-        await t.type(' ');
-        await t.expectText(20, 25, 'Press any key to start');
-      }
-    },
-  };
-})();
+const twoCopiesCase = buildsCase({
+  name: 'two_copies_offline',
+  about: 'two copies of the game under /a/ and /b/ of one site: each plays offline after the ' +
+         'other was visited',
+  redirects: {'/': '/a/'},
+  prepare: (builds, served) => {
+    served.locate = (pathname) => {
+      const [, copy, name] = pathname.match(/^\/([ab])\/([^/]*)$/);
+      return path.join(copy === 'a' ? builds.a : builds.b, name || 'index.html');
+    };
+    return builds.root;
+  },
+  run: async (t) => {
+    check(await controlled(t), 'no service worker took the page at /a/');
+    await openAt(t, '/b/');
+    check(await controlled(t), 'no service worker took the page at /b/');
+    await openAt(t, '/a/');
+    await t.stopServer();
+    for (const [address, build] of [['/a/', 'A'], ['/b/', 'B']]) {
+      await openAt(t, address).catch((error) => {
+        throw new Failure(`${address} does not open offline: ${error.message}`);
+      });
+      check(await t.page.evaluate(runs, build), `${address} is not build ${build}`);
+      await t.type(' ');
+      await t.expectText(20, 25, 'Press any key to start');
+    }
+  },
+});
 
 // The hosts each way is tried behind (by default, every one).
 const kWayHosts = {late_file: ['no_validators']};
