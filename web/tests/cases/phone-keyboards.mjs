@@ -8,23 +8,25 @@
 import {check, kTimeout} from '../harness.mjs';
 import {recordInput} from './keyboard.mjs';
 
-// A 412 x 915 phone in portrait, as chromium emulates one: touch, a coarse pointer, Android's
-// user agent.
-const kPhone = {
-  viewport: {width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
-             isLandscape: false},
-  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-             'Chrome/156.0.0.0 Mobile Safari/537.36',
+// The devices a pattern is played on, as chromium emulates them: touch, a coarse pointer,
+// Android's user agent; each in portrait.
+const kDevices = {
+  // A 412 x 915 phone.
+  phone: {
+    viewport: {width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
+               isLandscape: false},
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+               'Chrome/156.0.0.0 Mobile Safari/537.36',
+  },
+  // An Android tablet: the pad shows in full below the board, where a Bluetooth keyboard types
+  // with no on-screen keyboard raised.
+  tablet: {
+    viewport: {width: 800, height: 1280, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+               isLandscape: false},
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; SM-X710) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+               'Chrome/156.0.0.0 Safari/537.36',
+  },
 };
-// An Android tablet in portrait: the pad shows in full below the board, where a Bluetooth
-// keyboard types with no on-screen keyboard raised.
-const kTablet = {
-  viewport: {width: 800, height: 1280, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-             isLandscape: false},
-  userAgent: 'Mozilla/5.0 (Linux; Android 14; SM-X710) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-             'Chrome/156.0.0.0 Safari/537.36',
-};
-const kDevices = {phone: kPhone, tablet: kTablet};
 const kQuery = 'intro&popup-ms=300&notice-ms=300';
 const kMenu = [[0, 27, '[Welcome to Sol]'], [14, 27, 'Q']];
 const kEnter = '\r';
@@ -209,6 +211,34 @@ const composeEvent = (text) => ['Input.imeSetComposition', {text, selectionStart
 // converts it).
 const fullWidth = (key) => String.fromCharCode(key.charCodeAt(0) + 0xfee0);
 
+// The ways a keyboard types a character: composed and then committed, or committed as text with
+// no composition; each inside the composing key's press.
+const kCharacter = {
+  composed: (kb, key) => kb.composing(async () => { await kb.compose(key); await kb.insert(key); }),
+  committed: (kb, key) => kb.composing(() => kb.insert(key)),
+};
+// The ways it deletes the character before the cursor: through the input method (Gboard), or
+// through the field, inside the composing key's press (AOSP) or with no key event (Samsung).
+const kDeletion = {
+  inputMethod: (kb) => kb.backspace(),
+  field: (kb) => kb.deleteBefore(),
+  fieldWithoutKey: (kb) => kb.deleteBefore(false),
+};
+
+// One key as a keyboard types it that sends Enter as a key, and `character` and `deletion` of
+// the ways above.
+async function typeKey(kb, key, character, deletion) {
+  if (key === kEnter) await kb.press(key);
+  else if (key === kBackspace) await deletion(kb);
+  else await character(kb, key);
+}
+
+// A pattern that types every key of a group that way, each on its own.
+const eachKey = (character, deletion) => async (kb, keys) => {
+  for (const key of keys) await typeKey(kb, key, character, deletion);
+  return keys.join('');
+};
+
 // The second round: keyboards as their published input logic (AOSP's LatinIME and its fork
 // HeliBoard, Blink's input method controller), voice typing and CJK input methods behave, on
 // the page's field. Each is played on the phone and the tablet.
@@ -217,40 +247,19 @@ const kNewPatterns = [
     name: 'aosp_backspace',
     report: '#3600',
     about: "AOSP's keyboard: each character composed and committed, Backspace through the field (nothing on an empty one)",
-    type: async (kb, keys) => {
-      for (const key of keys) {
-        if (key === kEnter) await kb.press(key);
-        else if (key === kBackspace) await kb.deleteBefore();
-        else await kb.composing(async () => { await kb.compose(key); await kb.insert(key); });
-      }
-      return keys.join('');
-    },
+    type: eachKey(kCharacter.composed, kDeletion.field),
   },
   {
     name: 'digits_as_text',
     report: '#3600',
     about: 'every character committed as text with no composition, Backspace through the field (nothing on an empty one)',
-    type: async (kb, keys) => {
-      for (const key of keys) {
-        if (key === kEnter) await kb.press(key);
-        else if (key === kBackspace) await kb.deleteBefore();
-        else await kb.composing(() => kb.insert(key));
-      }
-      return keys.join('');
-    },
+    type: eachKey(kCharacter.committed, kDeletion.field),
   },
   {
     name: 'samsung_deletion',
     report: '#3600',
     about: "Samsung's keyboard: Backspace deletes through the field with no key event at all",
-    type: async (kb, keys) => {
-      for (const key of keys) {
-        if (key === kEnter) await kb.press(key);
-        else if (key === kBackspace) await kb.deleteBefore(false);
-        else await kb.composing(async () => { await kb.compose(key); await kb.insert(key); });
-      }
-      return keys.join('');
-    },
+    type: eachKey(kCharacter.composed, kDeletion.fieldWithoutKey),
   },
   {
     // Voice typing hears a number grow as it is said: the digit said first is committed, and
@@ -270,9 +279,7 @@ const kNewPatterns = [
         await kb.composing(() => kb.insert(kb.said.text));
         return key;
       }
-      if (key === kEnter) await kb.press(key);
-      else if (key === kBackspace) await kb.deleteBefore();
-      else await kb.composing(() => kb.insert(key));
+      await typeKey(kb, key, kCharacter.committed, kDeletion.field);
       if (/^[0-9]$/.test(key)) kb.said = {from: start, text: key};
       return key;
     },
@@ -391,9 +398,7 @@ const kNewPatterns = [
         await kb.burst(inPress([...spaced, composeEvent(key), insertEvent(key)]));
       } else {
         if (glided) await kb.composing(() => kb.insert(glided));
-        if (key === kEnter) await kb.press(key);
-        else if (key === kBackspace) await kb.deleteBefore();
-        else await kb.composing(() => kb.insert(key));
+        await typeKey(kb, key, kCharacter.committed, kDeletion.field);
       }
       return key;
     },
@@ -414,9 +419,7 @@ const kNewPatterns = [
         return reading;
       }
       if (reading) await kb.burst(inPress(commit));
-      if (key === kEnter) await kb.press(key);
-      else if (key === kBackspace) await kb.deleteBefore();
-      else await kb.composing(() => kb.insert(key));
+      await typeKey(kb, key, kCharacter.committed, kDeletion.field);
       return reading + key;
     },
   },
@@ -450,27 +453,13 @@ const kPatterns = [
     name: 'gboard_each_letter',
     report: '#3600',
     about: 'Gboard: each character composed and committed, Enter as a key, Backspace through the input method',
-    type: async (kb, keys) => {
-      for (const key of keys) {
-        if (key === kEnter) await kb.press(key);
-        else if (key === kBackspace) await kb.backspace();
-        else await kb.composing(async () => { await kb.compose(key); await kb.insert(key); });
-      }
-      return keys.join('');
-    },
+    type: eachKey(kCharacter.composed, kDeletion.inputMethod),
   },
   {
     name: 'text_after_229',
     report: '#3600',
     about: 'a composing key (229), then the text inserted with no composition',
-    type: async (kb, keys) => {
-      for (const key of keys) {
-        if (key === kEnter) await kb.press(key);
-        else if (key === kBackspace) await kb.backspace();
-        else await kb.composing(() => kb.insert(key));
-      }
-      return keys.join('');
-    },
+    type: eachKey(kCharacter.committed, kDeletion.inputMethod),
   },
   {
     // A command letter acts as it is typed: the keyboard's correction of it comes too late to
@@ -640,8 +629,7 @@ const kPatterns = [
         return key;
       }
       await kb.commitWord();
-      if (key === kBackspace) await kb.backspace();
-      else await kb.composing(() => kb.insert(key));
+      await typeKey(kb, key, kCharacter.committed, kDeletion.inputMethod);
       return key;
     },
   },
@@ -658,12 +646,8 @@ const kPatterns = [
         const {start} = await kb.field();
         await kb.composing(() => kb.compose('', {replacementStart: start - word.length, replacementEnd: start}));
         await kb.composing(() => kb.insert(`${corrections[word] || word} `));
-      } else if (key === kEnter) {
-        await kb.press(key);
-      } else if (key === kBackspace) {
-        await kb.backspace();
       } else {
-        await kb.composing(() => kb.insert(key));
+        await typeKey(kb, key, kCharacter.committed, kDeletion.inputMethod);
       }
       return key;
     },
@@ -833,13 +817,23 @@ const kFieldEdits = [
   }, kEnter, [[0, 26, 'Arrival Report - Alpha Centauri']]],
 ];
 
-// Opens the emulated phone (or tablet) with the game's input recorded.
-async function openPhone(t, device = kPhone) {
-  await t.page.emulate(device);
+// The device keyboard of the emulated phone or tablet (a name in kDevices), with the game's
+// input recorded.
+async function openDevice(t, device) {
+  await t.page.emulate(kDevices[device]);
   await t.page.evaluateOnNewDocument(recordInput);
   t.page.on('dialog', (dialog) => dialog.accept());  // leaving a game asks first
-  return t.page.createCDPSession();
+  return new Keyboard(t, await t.page.createCDPSession());
 }
+
+// The device keyboard on a new game on `device`, from the address's `query`.
+async function newGameOn(t, device, query) {
+  const kb = await openDevice(t, device);
+  await newGame(t, query);
+  return kb;
+}
+// A game from its menu, its pop-ups and notices short.
+const kFromMenu = 'popup-ms=300&notice-ms=300';
 
 export const phoneKeyboardCases = [
   ...kPatterns.map((pattern) => ({
@@ -848,8 +842,9 @@ export const phoneKeyboardCases = [
            `${pattern.mixes ? 'with' : 'alone and mixed with'} the pad, on ${(pattern.devices || ['phone']).join(' and ')}: ` +
            'each byte the game gets is the one meant',
     run: async (t) => {
-      const cdp = await openPhone(t);
-      for (const device of pattern.devices || ['phone']) {
+      const devices = pattern.devices || ['phone'];
+      const {cdp} = await openDevice(t, devices[0]);
+      for (const device of devices) {
         await t.page.emulate(kDevices[device]);
         for (const mix of pattern.mixes || ['alone', 'alternating']) await play(t, cdp, pattern, mix, device);
       }
@@ -860,8 +855,7 @@ export const phoneKeyboardCases = [
     about: "a keyboard's edits of a hardware keyboard's text send a DEL for each character taken; " +
            'a composition is sent when the keyboard goes, not when cancelled',
     run: async (t) => {
-      const kb = new Keyboard(t, await openPhone(t));
-      await newGame(t, 'popup-ms=300&notice-ms=300');
+      const kb = await newGameOn(t, 'phone', kFromMenu);
       await tapPad(t, 'Keyboard');
       let meant = '';
       for (const [what, edit, bytes, places] of kFieldEdits) {
@@ -879,8 +873,7 @@ export const phoneKeyboardCases = [
     name: 'phone_keyboard_key_held_through_composition',
     about: 'Backspace down before a composed digit is committed, more text in the same press: the game gets t 3 DEL 2',
     run: async (t) => {
-      const kb = new Keyboard(t, await openPhone(t));
-      await newGame(t, 'popup-ms=300&notice-ms=300');
+      const kb = await newGameOn(t, 'phone', kFromMenu);
       await tapPad(t, 'Keyboard');
       await kb.composing(() => kb.insert('t'));
       await expectStep(t, 't', [kPrompt], 't');
@@ -903,8 +896,7 @@ export const phoneKeyboardCases = [
     name: 'phone_keyboard_reading_then_pad',
     about: 'a CJK reading open when a key is tapped on the full pad: the reading, then the key, never in one read',
     run: async (t) => {
-      const kb = new Keyboard(t, await openPhone(t, kTablet));
-      await newGame(t, kQuery);
+      const kb = await newGameOn(t, 'tablet', kQuery);
       for (const key of '  t') await kb.press(key);
       await expectStep(t, '  t', [kPrompt], 'the destination prompt');
       await t.page.evaluate(() => {
