@@ -241,9 +241,10 @@ describe('the page server', () => {
 
 // The server as scripts/web runs it, in a process of its own whose descriptors can be counted.
 class ServerProcess {
-  static async start(args, {cwd} = {}) {
+  // `serve`: the server's script (this project's by default); `cwd`: where it runs.
+  static async start(args, {cwd, serve = kServe} = {}) {
     const server = new ServerProcess();
-    server.child = spawn(process.execPath, [kServe, ...args], {stdio: ['ignore', 'pipe', 'pipe'], cwd});
+    server.child = spawn(process.execPath, [serve, ...args], {stdio: ['ignore', 'pipe', 'pipe'], cwd});
     server.output = '';
     server.child.stdout.on('data', (chunk) => server.output += chunk);
     server.child.stderr.on('data', (chunk) => server.output += chunk);
@@ -338,25 +339,45 @@ describe('the server as a program', () => {
     }
   });
 
-  // As scripts/web and the docs run it, from the project's root: the shipped page, whose
-  // folder sits beside the test page's.
-  test('with no folder it serves build/web of the folder it runs in, not the test page', async () => {
-    const project = await mkdtemp(path.join(tmpdir(), 'quenthar-project-'));
-    try {
-      for (const [folder, text] of [['build/web', 'the shipped page'], ['build/web-test', 'the test page']]) {
-        await mkdir(path.join(project, folder), {recursive: true});
-        await writeFile(path.join(project, folder, 'index.html'), `<p>${text}</p>\n`);
+  // A copy of the server in a project of its own (its build/web and build/web-test beside its
+  // web/), started from another folder that has a build/web too: as a player runs it, from
+  // anywhere.
+  describe('its folder', () => {
+    let project;
+    let elsewhere;
+    let copy;
+    before(async () => {
+      project = await mkdtemp(path.join(tmpdir(), 'quenthar-project-'));
+      elsewhere = await mkdtemp(path.join(tmpdir(), 'quenthar-elsewhere-'));
+      copy = path.join(project, 'web/tools/serve.mjs');
+      await mkdir(path.dirname(copy), {recursive: true});
+      await writeFile(copy, readFileSync(kServe));
+      for (const [root, folder, text] of [[project, 'build/web', 'the shipped page'],
+                                          [project, 'build/web-test', 'the test page'],
+                                          [elsewhere, 'build/web', 'a page where it runs']]) {
+        await mkdir(path.join(root, folder), {recursive: true});
+        await writeFile(path.join(root, folder, 'index.html'), `<p>${text}</p>\n`);
       }
-      const plain = await ServerProcess.start(['--port', '0'], {cwd: project});
-      try {
-        const got = await request(plain.origin, '/');
-        assert.equal(got.status, 200);
-        assert.equal(got.body.toString(), '<p>the shipped page</p>\n');
-      } finally {
-        await plain.stop();
-      }
-    } finally {
-      await rm(project, {recursive: true, force: true});
+    });
+    after(async () => {
+      for (const folder of [project, elsewhere]) await rm(folder, {recursive: true, force: true});
+    });
+
+    const kFolders = [
+      ['with none, its own project\'s build/web, not the test page nor a build/web where it runs', [], 'the shipped page'],
+      ['one given is taken from where it runs', ['build/web'], 'a page where it runs'],
+    ];
+    for (const [what, folder, text] of kFolders) {
+      test(what, async () => {
+        const server = await ServerProcess.start(['--port', '0', ...folder], {cwd: elsewhere, serve: copy});
+        try {
+          const got = await request(server.origin, '/');
+          assert.equal(got.status, 200);
+          assert.equal(got.body.toString(), `<p>${text}</p>\n`);
+        } finally {
+          await server.stop();
+        }
+      });
     }
   });
 

@@ -173,7 +173,7 @@ export const mutations = [
 
   // The server and the build's tools.
   {id: 'serve-default-test-page', file: 'web/tools/serve.mjs', tests: ['server'],
-   from: "directory: positionals[0] ?? 'build/web',", to: "directory: positionals[0] ?? 'build/web-test',"},
+   from: "'../../build/web');", to: "'../../build/web-test');"},
   {id: 'serve-wasm-type', file: 'web/tools/serve.mjs', tests: ['server', 'introduction_to_menu'],
    from: "'.wasm': 'application/wasm',", to: "'.wasm': 'application/octet-stream',"},
   {id: 'serve-no-304', file: 'web/tools/serve.mjs', tests: ['server'],

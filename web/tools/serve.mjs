@@ -1,5 +1,7 @@
 // A small static file server for the page, for one player on this machine:
 //   node web/tools/serve.mjs [--port N] [--timeout SECONDS] [DIR]
+// DIR is this project's build/web by default, wherever the server is started from; a DIR given
+// is taken from where it runs.
 // It listens on 127.0.0.1 only, serves .wasm as application/wasm (needed for streaming
 // compilation), sends compressed files to browsers that accept them and the headers a host of
 // the page should send. The browser tests start it on a free port (startServer).
@@ -220,9 +222,12 @@ export function startServer(directory, port = 8000, {timeout = kTimeoutSeconds} 
   });
 }
 
-const kUsage = 'usage: node serve.mjs [--port N] [--timeout SECONDS] [DIR]  (DIR: build/web, port 8000)';
+// The page this project builds, wherever the server is started from: build/web beside web/.
+const kBuiltPage = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/web');
+const kUsage = 'usage: node serve.mjs [--port N] [--timeout SECONDS] [DIR]  (DIR: the project\'s build/web, port 8000)';
 
-// The command line's directory, port and timeout; an error's message for a wrong one.
+// The command line's directory (one given is taken from where the server runs), port and
+// timeout; an error's message for a wrong one.
 export function parseCommandLine(args) {
   const {values, positionals} = parseArgs({
     args, allowPositionals: true, strict: true,
@@ -233,7 +238,7 @@ export function parseCommandLine(args) {
   if (!/^\d{1,5}$/.test(port) || Number(port) > 65535) throw new Error(`--port takes 0 to 65535, not "${port}"`);
   const timeout = Number(values.timeout ?? kTimeoutSeconds);
   if (!(timeout > 0)) throw new Error(`--timeout takes a number of seconds above 0, not "${values.timeout}"`);
-  return {directory: positionals[0] ?? 'build/web', port: Number(port), timeout};
+  return {directory: positionals[0] ?? kBuiltPage, port: Number(port), timeout};
 }
 
 // Run by scripts/web, which takes --port: a port already in use, or one that needs privileges,
