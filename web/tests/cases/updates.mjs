@@ -288,6 +288,24 @@ const kWays = {
     check(await t.waitUntil(offerShown, kTimeout), 'the page does not offer the new version once the game has ended');
     await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('.update-offer button')]);
   },
+  // B is uploaded during a game and nothing looks for it: the page does when the game ends (a
+  // player may have kept the tab open for days), and offers it.
+  ended: async (t) => {
+    await t.passIntroduction();
+    await t.page.evaluate(() => { window.quentharSameDocument = true; });
+    await t.type('q');
+    check(await t.waitEnded(), 'no ended state after quitting');
+    check(await t.waitUntil(offerShown, 2 * kTimeout), 'the page does not look for a new version when the game ends');
+    check(await t.page.evaluate(() => window.quentharSameDocument === true), 'the page was reloaded');
+    await Promise.all([t.page.waitForNavigation({waitUntil: 'load'}), t.page.click('.update-offer button')]);
+  },
+};
+
+// What a way needs done while the host still serves build A.
+const kBeforeUpload = {
+  // The check the browser makes after a visit's navigation is over (one asked for meanwhile
+  // joins it and ends with it), so that only the page's own can find build B.
+  ended: (t) => t.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update()),
 };
 
 function updateCase(kind, way) {
@@ -296,6 +314,7 @@ function updateCase(kind, way) {
     about: `build B behind a host with ${kind.replace('_', ' ')}: ` +
            {offer: 'the page offers it, the offer gives it', reload: 'the next reload runs it',
             game: 'nothing switches during a game, the offer comes after',
+            ended: 'uploaded during a game, it is looked for when the game ends, and offered',
             late_file: 'a file the page asks for between the switch and its reload is still its own build\'s'}[way],
     kind,
     run: async (t, builds, served) => {
@@ -305,6 +324,7 @@ function updateCase(kind, way) {
       // A's files by now.
       await t.goto();
       await t.expectText(20, 25, 'Press any key to continue...');
+      await kBeforeUpload[way]?.(t);
       served.directory = builds.b;
       await kWays[way](t);
       await expectBuildB(t);
@@ -477,7 +497,7 @@ const twoCopiesCase = buildsCase({
 });
 
 // The hosts each way is tried behind (by default, every one).
-const kWayHosts = {late_file: ['no_validators']};
+const kWayHosts = {late_file: ['no_validators'], ended: ['no_validators']};
 
 export const updateCases = [
   ...Object.keys(kWays).flatMap((way) => (kWayHosts[way] || Object.keys(kHosts)).map((kind) => updateCase(kind, way))),
