@@ -1,4 +1,5 @@
-// How the page is drawn: the box-drawing characters join up into unbroken lines at the sizes
+// How the page is drawn: the board at the largest font that keeps it whole on screens of
+// fractional device pixels, the box-drawing characters join up into unbroken lines at the sizes
 // the page takes on a desktop and on a phone (read from screenshots as a player sees them), and
 // the rules' panel is drawn in the page's dark scheme with a focus line of the page's own, with
 // ids of the rules' own, scrolling down only.
@@ -182,7 +183,51 @@ async function expectRulesFit(t, where) {
   check(found.down > 0, `${where}: the rules panel does not scroll down: ${JSON.stringify(found)}`);
 }
 
+// Windows on screens of 1.25 and 1.5 device pixels a pixel (laptops set to 125 % and 150 %),
+// where the renderer rounds each row up to whole device pixels: a fit that rounded them down
+// took a font one size too large here, and the board's last rows went under the footer.
+const kScaledWindows = [{width: 1280, height: 390, deviceScaleFactor: 1.5},
+                        {width: 1280, height: 342, deviceScaleFactor: 1.25}];
+
+// The board's space (the window above the footer), the board's box, and whether the board one
+// font size larger would fit that space.
+async function fitOfBoard(t) {
+  return t.page.evaluate(() => new Promise((resolve) => {
+    const term = window.quentharTerminal;
+    const size = term.options.fontSize;
+    const space = document.getElementById('board').getBoundingClientRect().toJSON();
+    const box = document.querySelector('.xterm-screen').getBoundingClientRect().toJSON();
+    term.options.fontSize = size + 1;
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      const larger = document.querySelector('.xterm-screen').getBoundingClientRect();
+      term.options.fontSize = size;
+      resolve({size, space, box, largerFits: larger.width <= space.width && larger.height <= space.height});
+    }));
+  }));
+}
+
 export const boardCases = [
+  {
+    name: 'board_fits_scaled_screens',
+    about: 'on screens of 1.25 and 1.5 device pixels a pixel the board takes the largest font that keeps it whole above the footer',
+    run: async (t) => {
+      await t.expectText(14, 27, 'Q');
+      // Each window smaller than the one before: until the page has fitted the board again,
+      // its font is too large for the window.
+      for (const window of kScaledWindows) {
+        const where = `a ${window.width} x ${window.height} window at ${window.deviceScaleFactor} device pixels a pixel`;
+        await t.page.setViewport(window);
+        check(await t.waitUntil(({height, deviceScaleFactor}) => {
+          const space = document.getElementById('board').getBoundingClientRect();
+          const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+          return innerHeight === height && devicePixelRatio === deviceScaleFactor &&
+                 box.bottom <= space.bottom + 0.5 && box.right <= space.right + 0.5;
+        }, kTimeout, window), `${where}: the board does not fit above the footer: ${JSON.stringify(await fitOfBoard(t))}`);
+        const fit = await fitOfBoard(t);
+        check(!fit.largerFits, `${where}: a larger font fits: ${JSON.stringify(fit)}`);
+      }
+    },
+  },
   {
     name: 'box_lines_join_desktop',
     page: 'shipped',
