@@ -105,6 +105,10 @@ const kShapes = [
   {device: kPortrait, minFont: 1, fullWidth: true, padBelow: true, hint: true},
   {device: 'iPad Mini landscape', minFont: 16},
   {device: 'iPad Mini', minFont: 14, fullWidth: true},
+  // Android shapes where a layout that settled for smaller keys would give the board one more
+  // font size: a phone in landscape, and a tablet.
+  {device: 'Pixel 3 landscape', minFont: kReadableFont},
+  {device: 'Galaxy Tab S4 landscape', minFont: 16},
 ];
 
 // The same keys, by keyboard on a desktop window, give the same screens.
