@@ -2,7 +2,7 @@
 // notice, with the tests that should catch it (web/tools/mutate.mjs applies them one at a time).
 const offer = ['update_offer_no_validators', 'update_other_tab'];
 const reload = ['update_reload_no_validators', 'update_reload_last_modified'];
-const game = ['update_game_no_validators', 'update_game_last_modified'];
+const game = ['update_game_no_validators', 'update_game_last_modified', 'update_ended_no_validators'];
 const reader = ['reader_star_map', 'reader_sentences_and_menu_return', 'reader_numbers_in_words',
                 'reader_rules_return', 'reader_popup', 'reader_invalid_command'];
 const rules = ['rules_over_the_game', 'rules_by_heading', 'rules_unavailable', 'reader_rules_return',
@@ -13,10 +13,13 @@ const focus = ['focus_returns_to_the_game', 'keys_reach_the_game', 'keys_from_th
                'leaving_asks_during_a_game', 'reload_mid_game'];
 const paste = ['paste_1mb_at_prompt', 'paste_1mb_at_menu'];
 const touch = ['touch_whole_game', 'touch_keys_bytes', 'touch_layout_iphone_13_landscape', 'touch_layout_iphone_13',
-               'touch_layout_ipad_mini', 'touch_layout_ipad_mini_landscape', 'touch_rotation', 'touch_device_keyboard'];
+               'touch_layout_ipad_mini', 'touch_layout_ipad_mini_landscape', 'touch_layout_pixel_3_landscape',
+               'touch_layout_galaxy_tab_s4_landscape', 'touch_rotation', 'touch_device_keyboard'];
 const phone = ['phone_keyboard_autocorrect_word', 'phone_keyboard_backspace_recomposes_word',
-               'phone_keyboard_pad_while_composing', 'phone_keyboard_field_edits', 'phone_keyboard_word_until_space'];
+               'phone_keyboard_pad_while_composing', 'phone_keyboard_field_edits', 'phone_keyboard_word_until_space',
+               'phone_keyboard_overlapping_compositions', 'phone_keyboard_aosp_backspace', 'phone_keyboard_samsung_deletion'];
 const loading = ['loading_text', 'loading_text_sized_as_board', 'window_resized', 'introduction_to_menu'];
+const fit = [...loading, 'board_fits_scaled_screens'];
 const blink = ['blinking_hull_warning'];
 
 export const mutations = [
@@ -144,10 +147,12 @@ export const mutations = [
   // The screen flash, the board, its font and the stand-in.
   {id: 'flash-never-on', file: 'web/src/reverse-screen.js', tests: ['departure_flash'],
    from: "final: 'h'}, mode(true));", to: "final: 'h'}, mode(false));"},
-  {id: 'fit-font-one-smaller', file: 'web/src/fit.js', tests: loading,
+  {id: 'fit-font-one-smaller', file: 'web/src/fit.js', tests: fit,
    from: '  while (fits(size + 1)) ++size;\n  return size;', to: '  return size;'},
-  {id: 'fit-rows-rounded-down', file: 'web/src/fit.js', tests: loading,
+  {id: 'fit-rows-rounded-down', file: 'web/src/fit.js', tests: fit,
    from: 'Math.round((kRows * Math.ceil(cell.height * ratio)) / ratio)', to: 'Math.round((kRows * Math.floor(cell.height * ratio)) / ratio)'},
+  {id: 'first-paint-not-waited', file: 'web/src/first-paint.js', tests: ['loading_program_after_first_paint'],
+   from: '  if (document.hidden) {\n    once();', to: '  if (true) {\n    once();'},
   {id: 'stand-in-font-larger', file: 'web/src/stand-in.js', tests: loading,
    from: "style.setProperty('--board-font', `${size}px`);", to: "style.setProperty('--board-font', `${size + 2}px`);"},
   {id: 'stand-in-left-over-board', file: 'web/src/main.js', tests: loading,
@@ -164,10 +169,10 @@ export const mutations = [
    from: 'const kGoodKey = 44;', to: 'const kGoodKey = 30;'},
   {id: 'pad-no-landscape-hint', file: 'web/src/keypad-layout.js', tests: touch,
    from: 'const hint = hintHeight > 0 && font < kReadableFont;', to: 'const hint = false;'},
-  {id: 'pad-before-composition', file: 'web/src/keypad.js', tests: phone,
-   from: 'commitComposing();  // the player has turned to the pad', to: ''},
   {id: 'device-keyboard-retypes-word', file: 'web/src/device-keyboard.js', tests: phone,
    from: 'while (shared < old.length && shared < now.length && old[shared] === now[shared]) ++shared;', to: ''},
+  {id: 'device-keyboard-deletions-lost', file: 'web/src/device-keyboard.js', tests: phone,
+   from: 'send(kDel.repeat(deleted) + text);', to: 'send(text);'},
   {id: 'device-keyboard-line-feed', file: 'web/src/device-keyboard.js', tests: phone,
    from: "text.replace(/\\r\\n|\\r|\\n/g, '\\r')", to: "text.replace(/\\r\\n|\\r|\\n/g, '\\n')"},
 
