@@ -124,6 +124,10 @@ public:
 
     // The plain form's writer, in the plain form only.
     PlainForm* plain() const { return plain_.get(); }
+    // Drops the keys typed ahead that the player's terminal still holds, where curses' own flush
+    // misses them: it flushes the terminal curses draws on, which in the plain form is not the
+    // one the keys come from. On the full screen it is the same terminal: nothing to do.
+    void drop_plain_typed_ahead();
 
 private:
     explicit Display(const Pauses& pauses);
