@@ -1,4 +1,5 @@
-// The curses session: terminal checks, modes, colour pairs and the five windows of the game.
+// The curses session: terminal checks, modes, colour pairs and the five windows of the game; and
+// which of the game's screens shows in them, announced as it shows.
 #pragma once
 
 #include <termios.h>
@@ -88,6 +89,8 @@ public:
     bool too_small() const { return too_small_; }
     // Curses has a new screen size that the windows are not yet laid out for.
     bool size_changed() const { return LINES != layout_rows_ || COLS != layout_cols_; }
+
+    // Which screen shows, and its announcement (announcements.cpp).
 
     // What is drawn now, bottom first (see ScreenScope): a screen has its name, a part of the
     // screen beneath it (the status bar, a prompt's typed text) has none.
