@@ -125,7 +125,7 @@ export function attachReader(term) {
     let announced = lines;
     if (newScreen) {
       const brief = kReturningScreens.has(screen) ? briefly(texts, lines, readBefore, statusSaid) : lines;
-      announced = brief !== lines ? brief : summarised(term, texts, marks, lines) || lines;
+      announced = brief !== lines ? brief : summarised(term, rows, texts, marks, lines) || lines;
     } else if (restored) {
       // The screen is back as it was drawn (a pop-up went): its question again.
       announced = promptAgain(term, texts, under);
@@ -214,17 +214,19 @@ const isStatus = (/** @type {string} */ text) => /^Account: /.test(text);
 // A new screen with a table of numbered rows: its title, its prompt and a summary (how many
 // rows, their columns, the rows marked by colour), then the status row if it changed; null for
 // any other screen.
-function summarised(/** @type {Terminal} */ term, /** @type {string[]} */ texts, /** @type {string[]} */ marks,
-                    /** @type {string[]} */ lines) {
+function summarised(/** @type {Terminal} */ term, /** @type {string[][]} */ rows, /** @type {string[]} */ texts,
+                    /** @type {string[]} */ marks, /** @type {string[]} */ lines) {
   const numbered = texts.map((_, y) => y).filter((y) => isNumbered(texts[y]));
-  if (numbered.length < kTableRows) return null;
+  const columns = columnsOf(texts, rows);
+  if (numbered.length < kTableRows || !columns) return null;
   const title = texts.find((text) => text !== '') || '';
-  const heading = texts.slice(0, numbered[0]).filter((text) => text !== '').pop();
+  const headings = columns.heading < 0 ? [] : cellsOf(rows[columns.heading], columns.heading, columns)
+      .map(({text}) => text).filter((text) => text !== '');
   const prompt = promptOf(term, texts);
   const marked = numbered.filter((y) => marks[y]).map((y) => withColour(texts[y], marks[y]));
   const status = lines.filter((line) => isStatus(line));
-  const columns = heading && heading !== title ? ` of ${heading}` : '';
-  return [title, ...(prompt ? [`${prompt}.`] : []), `${numbered.length} rows${columns}`, ...marked,
+  const of = headings.length ? ` of ${headings.join(', ')}` : '';
+  return [title, ...(prompt ? [`${prompt}.`] : []), `${numbered.length} rows${of}`, ...marked,
     `${kReadAllKey} reads them all`, ...status];
 }
 

@@ -153,7 +153,7 @@ export const readerCases = [
       expectClean(map);
       // A long table: its title, its prompt and how many rows of what, not the rows.
       check(JSON.stringify(map.lines) === JSON.stringify([
-        'Starports. Press any key. 11 rows of No. Name, Trade Class, Distance, Direction, Spectral Class. F4 reads them all']),
+        'Starports. Press any key. 11 rows of No., Name, Trade Class, Distance, Direction, Spectral Class. F4 reads them all']),
             `the map is announced as ${JSON.stringify(map.lines)}`);
       // F4: every row the map changed, in reading order, in one announcement; the game sees
       // nothing of it.
