@@ -1,14 +1,14 @@
 // What a screen reader reads of the board. xterm.js's own accessible rows trail the screen by up
 // to a second, and its live region reads every character printed, borders and padding included,
 // as one run. The page keeps its own rendering instead, brought up to date as soon as each write
-// is parsed: the rows as a table (reader-board.js), and a log that announces what changed, one announcement per
-// write with its rows in reading order and a pause between them, without box-drawing
-// characters, with runs of spaces shortened and with the game's abbreviations and symbols in
-// words. xterm.js's accessibility tree stays (screenReaderMode keeps the keyboard as screen
-// readers need it) but is hidden from assistive technology, so nothing is announced twice.
-// What a screen shows only by colour is said in words; a long table is announced by its prompt and
-// a summary, with the whole reading on F4; a prompt that comes back says what it waits for; the
-// status a pop-up brings is said with the screen after it.
+// is parsed: the rows as a table (reader-board.js), and a log that announces what changed, one
+// announcement per write with its rows in reading order and a pause between them, without
+// box-drawing characters, with runs of spaces shortened and with the game's abbreviations and
+// symbols in words (reader-text.js). xterm.js's accessibility tree stays (screenReaderMode keeps
+// the keyboard as screen readers need it) but is hidden from assistive technology, so nothing is
+// announced twice. What a screen shows only by colour is said in words; a long table is
+// announced by its prompt and a summary, with the whole reading on F4; a prompt that comes back
+// says what it waits for; the status a pop-up brings is said with the screen after it.
 import './reader.css';
 import {screenOf} from './board.js';
 import {cellsOf, columnsOf, createBoardTable, isNumbered} from './reader-board.js';
@@ -134,9 +134,7 @@ export function attachReader(term) {
     // A status not said yet (it came with a pop-up) is said with the screen that follows, before
     // the prompt where that ends with one.
     if ((newScreen || restored) && !over && status && status !== statusSaid && !announced.some(isStatus)) {
-      const prompt = announced.indexOf(promptOf(term, texts));
-      const at = prompt < 0 ? announced.length : prompt;
-      announced = [...announced.slice(0, at), status, ...announced.slice(at)];
+      announced = beforePrompt(announced, status, promptOf(term, texts));
     }
     if (status && announced.some(isStatus)) statusSaid = status;
     say(announced);
@@ -228,6 +226,12 @@ function summarised(/** @type {Terminal} */ term, /** @type {string[][]} */ rows
   const of = headings.length ? ` of ${headings.join(', ')}` : '';
   return [title, ...(prompt ? [`${prompt}.`] : []), `${numbered.length} rows${of}`, ...marked,
     `${kReadAllKey} reads them all`, ...status];
+}
+
+// `lines` with `line` added before `prompt`, or last where they do not hold it.
+function beforePrompt(/** @type {string[]} */ lines, /** @type {string} */ line, /** @type {string} */ prompt) {
+  const at = prompt ? lines.indexOf(prompt) : -1;
+  return at < 0 ? [...lines, line] : [...lines.slice(0, at), line, ...lines.slice(at)];
 }
 
 // The prompt where the game waits for an answer, when it asks something ("...: ", "(Y/N)",

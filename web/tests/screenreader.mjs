@@ -212,7 +212,8 @@ async function play(t) {
   await t.mode('focus', 'the star map');
   t.desktop.key('Insert+a');
   await t.mode('browse', 'Orca+A on the star map');
-  await t.step('the board\'s table', ['t'], saysAll('table with', 'Starports'));
+  said = await t.step('the board\'s table', ['t'], saysAll('Starports'));
+  check(said.some((text) => text.startsWith('table with')), `the board is not a table: ${JSON.stringify(said)}`);
   await t.step('the table\'s headings', ['alt+shift+Down'], saysAll('No. column header'));
   await t.step('the table\'s first row', ['alt+shift+Down'], saysAll('1.'));
   await t.step('the table\'s second row', ['alt+shift+Down'], saysAll('2.'));
