@@ -143,6 +143,19 @@ async function atMenu(t) {
   await t.expectText(14, 27, 'Q');
 }
 
+// A position where the first purchase brings a strike: 20,000,000 credits are 40 salaries, the
+// threshold draw 0 strikes, and draw 1000 of roll range 100 asks for 1,500,000 credits.
+const kStrike = 'credits=20000000&roll-range=100&play-script=0,1000&lot=0:4:10:100000:100';
+
+// From the menu, the purchase that brings the strike, to the negotiation's prompt.
+async function toNegotiation(t) {
+  await atMenu(t);
+  await press(t, 'b', [17, 17, 'Select lot to purchase by number: ']);
+  await t.type('1');
+  await t.expectText(6, 10, 'Enter your counter-offer: ', 30000);
+  check(await t.settled(), 'the negotiation does not wait for an offer');
+}
+
 export const readerCases = [
   {
     name: 'reader_star_map',
@@ -299,13 +312,9 @@ export const readerCases = [
   {
     name: 'reader_prompt_again',
     about: 'an answer entered is read back whole; after "Offer Rejected!" the demand and the prompt are said again',
-    query: 'popup-ms=1300&credits=20000000&roll-range=100&play-script=0,1000&lot=0:4:10:100000:100',
+    query: `popup-ms=1300&${kStrike}`,
     run: async (t) => {
-      await atMenu(t);
-      await press(t, 'b', [17, 17, 'Select lot to purchase by number: ']);
-      await t.type('1');
-      await t.expectText(6, 10, 'Enter your counter-offer: ', 30000);
-      check(await t.settled(), 'the negotiation does not wait for an offer');
+      await toNegotiation(t);
       const rejected = await press(t, '150000{Enter}', [11, 21, 'Offer Rejected!']);
       check(JSON.stringify(rejected.lines) === JSON.stringify(['Entered 150000. Offer Rejected!']),
             `the offer and its refusal are announced as ${JSON.stringify(rejected.lines)}`);
@@ -340,13 +349,9 @@ export const readerCases = [
   {
     name: 'reader_strike_notice_first',
     about: 'the strike notice follows the thanks at once; the status they brought is said with the negotiation',
-    query: 'popup-ms=300&credits=20000000&roll-range=100&play-script=0,1000&lot=0:4:10:100000:100',
+    query: `popup-ms=300&${kStrike}`,
     run: async (t) => {
-      await atMenu(t);
-      await press(t, 'b', [17, 17, 'Select lot to purchase by number: ']);
-      await t.type('1');
-      await t.expectText(6, 10, 'Enter your counter-offer: ', 30000);
-      check(await t.settled(), 'the negotiation does not wait for an offer');
+      await toNegotiation(t);
       const log = logOf(await accessibility(t)).texts;
       const thanks = log.findIndex((line) => line.startsWith('Thank you for your purchase!'));
       const after = log.slice(thanks);
