@@ -25,7 +25,7 @@ void draw_bold(WINDOW* window, int row, int column, const char* text) {
 // Asks on the drawn screen; the draw function shows it again after a terminal resize.
 template <typename Draw>
 bool ask_yes_no(Display& display, ScreenName name, Draw draw) {
-    drop_typed_ahead();  // a key typed before the question shows is no answer to it
+    drop_typed_ahead(display);  // a key typed before the question shows is no answer to it
     draw();
     wrefresh(display.main_win);
     ScreenScope scope(display, name, [&] {
@@ -66,7 +66,7 @@ void show_victory(Game& game) {
     WINDOW* window = display.main_win;
     werase(window);
     display.resize_main(kScreenRows);  // the whole screen, for good
-    drop_typed_ahead();  // a key typed during the last pop-up must not end the game unseen
+    drop_typed_ahead(display);  // a key typed during the last pop-up must not end the game unseen
     draw_victory(game, window);
     {
         ScreenScope scope(display, ScreenName::kVictory, [&] { draw_victory(game, window); });

@@ -123,7 +123,7 @@ void dispatch_command(Game& game) {
     WINDOW* window = display.main_win;
     // Keys typed during a pop-up or notice are not commands. The menu goes out only after
     // they are dropped, so a key pressed once the menu shows is never lost.
-    drop_typed_ahead();
+    drop_typed_ahead(display);
     doupdate();
     // keypad() sends the keypad-transmit sequence even when the mode is on already: a menu
     // turn would carry those bytes every time.

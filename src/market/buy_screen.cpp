@@ -78,7 +78,7 @@ void complete_purchase(Game& game, int lot) {
 void buy_cargo(Game& game) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
-    drop_typed_ahead();
+    drop_typed_ahead(display);
     draw_title(game, window);
     // The first two refusals come over the menu still on the screen.
     if (const BuyRefusal refusal = check_can_buy(game); refusal != BuyRefusal::kNone) {

@@ -114,7 +114,7 @@ std::string ask_for_bay(Game& game, int page) {
         show_manifest(game, page);
         mvwaddstr(window, kPromptRow, 17, "Select cargo bay to sell: ");
     };
-    drop_typed_ahead();
+    drop_typed_ahead(display);
     echo();
     draw();
     std::string answer;

@@ -27,7 +27,8 @@ void draw_destination_prompt(WINDOW* window) {
 std::string ask_destination(Game& game) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
-    drop_typed_ahead();  // before the map shows, so that no key pressed once it is visible is lost
+    // Before the map shows, so that no key pressed once it is visible is lost.
+    drop_typed_ahead(display);
     show_star_map(game);
     echo();
     draw_destination_prompt(window);
@@ -91,7 +92,8 @@ void arrive(Game& game, const TripReport& trip) {
     }
     generate_market(game);
     appraise_cargo(game);
-    drop_typed_ahead();  // keys typed ahead at the destination prompt must not skip the report
+    // Keys typed ahead at the destination prompt must not skip the report.
+    drop_typed_ahead(display);
     draw_enter_prompt(game);
     {
         ScreenScope scope(display, ScreenName::kArrivalReport, [&] {

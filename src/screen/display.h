@@ -1,4 +1,5 @@
-// The curses session: terminal checks, modes, colour pairs and the five windows of the game.
+// The curses session: terminal checks, modes, colour pairs and the five windows of the game; and
+// which of the game's screens shows in them, announced as it shows.
 #pragma once
 
 #include <termios.h>
@@ -89,6 +90,8 @@ public:
     // Curses has a new screen size that the windows are not yet laid out for.
     bool size_changed() const { return LINES != layout_rows_ || COLS != layout_cols_; }
 
+    // Which screen shows, and its announcement (announcements.cpp).
+
     // What is drawn now, bottom first (see ScreenScope): a screen has its name, a part of the
     // screen beneath it (the status bar, a prompt's typed text) has none.
     struct Layer {
@@ -124,6 +127,10 @@ public:
 
     // The plain form's writer, in the plain form only.
     PlainForm* plain() const { return plain_.get(); }
+    // Drops the keys typed ahead that the player's terminal still holds, where curses' own flush
+    // misses them: it flushes the terminal curses draws on, which in the plain form is not the
+    // one the keys come from. On the full screen it is the same terminal: nothing to do.
+    void drop_plain_typed_ahead();
 
 private:
     explicit Display(const Pauses& pauses);

@@ -1,8 +1,5 @@
 #include "screen/input.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "screen/plain_form.h"
@@ -98,11 +95,9 @@ std::string read_line(Display& display, WINDOW* window, int max_chars) {
     return text;
 }
 
-void drop_typed_ahead() {
-    flushinp();
-#ifndef __EMSCRIPTEN__
-    tcflush(STDIN_FILENO, TCIFLUSH);  // on the full screen the same terminal, flushed twice
-#endif
+void drop_typed_ahead(Display& display) {
+    flushinp();  // what curses holds, and what the terminal it draws on holds
+    display.drop_plain_typed_ahead();
 }
 
 bool await_yes_no(Display& display, WINDOW* window) {

@@ -17,10 +17,8 @@ int read_key(Display& display, WINDOW* window);
 // on, and leaves it on.
 std::string read_line(Display& display, WINDOW* window, int max_chars);
 
-// Discards the keys typed ahead: those curses holds and those the terminal still holds. In the
-// plain form curses writes to a terminal of its own, not the one the keys come from, and its own
-// flush would miss them.
-void drop_typed_ahead();
+// Discards the keys typed ahead: those curses holds and those the player's terminal still holds.
+void drop_typed_ahead(Display& display);
 
 // Waits until the key's lower-case form is y, n or q: y answers yes; n and q answer no.
 // Every other key, special keys included, is ignored.

@@ -1,7 +1,8 @@
 // The plain form's curses session: the game draws on an 80 x 25 terminal of a type every
 // terminfo database has, whose output goes to the null device, and reads its keys from the
-// player's terminal, which is put in raw mode here (curses sets modes only on the terminal it
-// writes to). Nothing curses writes reaches the player; the plain form writes the lines.
+// player's terminal, which is put in raw mode and flushed here (curses sets modes on, and
+// flushes, only the terminal it writes to). Nothing curses writes reaches the player; the plain
+// form writes the lines.
 #include <fcntl.h>
 #include <signal.h>
 #include <term.h>
@@ -25,6 +26,7 @@ namespace quenthar {
 // The page has its own reader (web/src/reader.js) and no command line to ask for plain text.
 bool Display::start_plain_curses() { return false; }
 void Display::end_plain_curses() {}
+void Display::drop_plain_typed_ahead() {}
 #else
 
 namespace {
@@ -128,6 +130,10 @@ bool Display::start_plain_curses() {
     nl();
     plain_ = std::make_unique<PlainForm>(*this, STDOUT_FILENO);
     return true;
+}
+
+void Display::drop_plain_typed_ahead() {
+    if (plain_ != nullptr) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 void Display::end_plain_curses() {

@@ -28,7 +28,7 @@ void draw_negotiation(Game& game, WINDOW* window, std::int32_t demand) {
 std::int32_t read_offer(Game& game, std::int32_t demand) {
     Display& display = display_of(game);
     WINDOW* window = display.main_win;
-    drop_typed_ahead();  // Enter pressed during a pop-up must not become an empty offer
+    drop_typed_ahead(display);  // Enter pressed during a pop-up must not become an empty offer
     draw_negotiation(game, window, demand);
     std::string text;
     {

@@ -81,7 +81,10 @@ function typeKey(/** @type {Terminal} */ term, /** @type {KeyboardEvent} */ even
  * field focused when the page has loaded, Orca stays in focus mode, and the terminal's own
  * field takes over from it (attachKeyboard). The field stays in the page: Orca may take the
  * load's events only after the terminal has taken over (on a busy machine), and finding the
- * field gone it read the page in browse mode and stayed there; a key typed on it goes to the game.
+ * field gone it read the page in browse mode and stayed there, until a key has reached the game;
+ * a key typed on it goes to the game. It holds a space with the caret before it: where Orca takes
+ * the load before the focus, it starts from the page's caret, and an empty field (the caret at
+ * its end) sent it on to the board's text, read in browse mode.
  * @param {HTMLElement} board
  */
 export function holdKeyboard(board) {
@@ -97,8 +100,10 @@ export function holdKeyboard(board) {
     field.setAttribute('inputmode', 'none');  // no device keyboard over the stand-in
     field.readOnly = true;
     field.tabIndex = -1;
+    field.value = ' ';
     board.prepend(field);
   }
+  field.setSelectionRange(0, 0);
   field.focus({preventScroll: true});
 }
 
@@ -183,6 +188,15 @@ export function attachKeyboard(term, gameState) {
     !termElement.contains(target) && !target.matches('.keyboard-hold');
 
   term.attachCustomKeyEventHandler(handleKey);
+  // The field that held the keyboard at the start goes once a key has reached the game from
+  // elsewhere: the screen reader has long taken the page's load, and in browse mode it would
+  // read a second "Terminal input".
+  const hold = document.querySelector('.keyboard-hold');
+  const dropHold = term.onData(() => {
+    if (document.activeElement === hold) return;
+    hold?.remove();
+    dropHold.dispose();
+  });
   document.addEventListener('focusin', showFocus);
   // Focus passes through the body on its way from one element to the next.
   document.addEventListener('focusout', () => setTimeout(showFocus, 0));

@@ -1,20 +1,21 @@
 // What a screen reader reads of the board. xterm.js's own accessible rows trail the screen by up
 // to a second, and its live region reads every character printed, borders and padding included,
 // as one run. The page keeps its own rendering instead, brought up to date as soon as each write
-// is parsed: the rows as a list, and a log that announces what changed, one announcement per
-// write with its rows in reading order and a pause between them, without box-drawing
-// characters, with runs of spaces shortened and with the game's abbreviations and symbols in
-// words. xterm.js's accessibility tree stays (screenReaderMode keeps the keyboard as screen
-// readers need it) but is hidden from assistive technology, so nothing is announced twice.
-// What a screen shows only by colour is said in words; a long table is announced by its prompt and
-// a summary, with the whole reading on F4; a prompt that comes back says what it waits for.
+// is parsed: the rows as a table (reader-board.js), and a log that announces what changed, one
+// announcement per write with its rows in reading order and a pause between them, without
+// box-drawing characters, with runs of spaces shortened and with the game's abbreviations and
+// symbols in words (reader-text.js). xterm.js's accessibility tree stays (screenReaderMode keeps
+// the keyboard as screen readers need it) but is hidden from assistive technology, so nothing is
+// announced twice. What a screen shows only by colour is said in words; a long table is
+// announced by its prompt and a summary, with the whole reading on F4; a prompt that comes back
+// says what it waits for; the status a pop-up brings is said with the screen after it.
 import './reader.css';
 import {screenOf} from './board.js';
+import {cellsOf, columnsOf, createBoardTable, isNumbered} from './reader-board.js';
+import {changedText, kFrame, rowText, withColour} from './reader-text.js';
 
 /** @typedef {import('@xterm/xterm').Terminal} Terminal */
 
-// Box drawing and block elements: the frames of pop-ups and screens.
-const kFrame = /[\u2500-\u259f]/;
 // A write that changes this many rows draws a new screen; fewer is a notice, a pop-up or a
 // prompt's echo over the screen.
 const kNewScreenRows = 8;
@@ -31,22 +32,6 @@ const kOverScreens = new Set(['popup', 'notice']);
 // F4 reads it all.
 const kTableRows = 5;
 const kReadAllKey = 'F4';
-// What a screen shows that a reader would say badly, and the words for it. The screen itself
-// is left as it is.
-/** @type {[RegExp, string][]} */
-const kSpoken = [
-  [/^\[(.*)\]$/, '$1'],                                  // a title in brackets
-  [/ - /g, ', '],                                         // "Arrival Report - Alpha Centauri"
-  [/Bays: (\d+) \/ (\d+)/g, '$1 of $2 bays'],
-  [/(\d)°/g, '$1 degrees'],
-  [/(\d) ?%/g, '$1 percent'],
-  [/(^| )%(?= |$)/g, '$1percent'],                         // a column's heading
-  [/\bcr\.\/yr\./g, 'credits per year'],
-  [/\bcr\./g, 'credits'],
-  [/\byrs\./g, 'years'],
-  [/(\d) ly\b/g, '$1 light-years'],
-];
-
 /**
  * What the rest of the page asks of the reader: `quiet` empties the log (its lines would be
  * read again as new when a dialog that hid them closes), `sayScreen` announces which screen the
@@ -65,7 +50,7 @@ const kSpoken = [
 export function attachReader(term) {
   const ownTree = term.element?.querySelector('.xterm-accessibility');
   if (ownTree) ownTree.setAttribute('aria-hidden', 'true');
-  const {items, log} = createRendering(term);
+  const {table, log} = createRendering(term);
   /** @type {string[][]} */
   let shown = [];     // each row's cells as last read
   /** @type {string[]} */
@@ -109,13 +94,13 @@ export function attachReader(term) {
     if (changed.length === 0) return;
     const newScreen = changed.length >= kNewScreenRows;
     if (newScreen) baseline = rows.map((cells) => cells.join(''));
+    draw(rows, texts, marks, changed);
+    const over = kOverScreens.has(screen);
     const said = (/** @type {number} */ y, /** @type {string} */ text) => withColour(text, marks[y]);
     /** @type {string[]} */
     const lines = [];
     let restored = !newScreen;  // every changed row is back as the screen drew it
     for (const y of changed) {
-      items[y].textContent = said(y, texts[y]);
-      items[y].hidden = texts[y] === '';
       // A row back as the screen drew it: a pop-up or notice over it went away.
       if (!newScreen && rows[y].join('') === baseline[y]) continue;
       restored = false;
@@ -127,24 +112,43 @@ export function attachReader(term) {
         continue;
       }
       const text = changedText(shown[y] || [], rows[y]);
-      if (text) lines.push(said(y, text));
-      if (!newScreen && text && isStatus(texts[y])) statusSaid = texts[y];
+      // The status that comes with a pop-up or notice is said with the screen after it, so that
+      // what shows next (the strike's notice after the thanks) never waits behind it.
+      if (!text || (over && !newScreen && isStatus(texts[y]))) continue;
+      lines.push(said(y, text));
+      if (!newScreen && isStatus(texts[y])) statusSaid = texts[y];
     }
     shown = rows;
     notes = marks;
     if (lines.length > 0) typed = '';
+    /** @type {string[]} */
+    let announced = lines;
     if (newScreen) {
       const brief = kReturningScreens.has(screen) ? briefly(texts, lines, readBefore, statusSaid) : lines;
-      const announced = brief !== lines ? brief : summarised(term, texts, marks, lines) || lines;
-      const status = texts.find(isStatus);
-      if (status && announced.some(isStatus)) statusSaid = status;
-      say(announced);
+      announced = brief !== lines ? brief : summarised(term, rows, texts, marks, lines) || lines;
     } else if (restored) {
       // The screen is back as it was drawn (a pop-up went): its question again.
-      say(promptAgain(term, texts, under));
-    } else {
-      say(lines);
+      announced = promptAgain(term, texts, under);
     }
+    const status = texts.find(isStatus);
+    // A status not said yet (it came with a pop-up) is said with the screen that follows, before
+    // the prompt where that ends with one.
+    if ((newScreen || restored) && !over && status && status !== statusSaid && !announced.some(isStatus)) {
+      announced = beforePrompt(announced, status, promptOf(term, texts));
+    }
+    if (status && announced.some(isStatus)) statusSaid = status;
+    say(announced);
+  }
+  // The board's table: the rows that changed drawn again, and all of them when the screen's
+  // list of numbered rows (its columns) changed.
+  let drawnColumns = '';
+  function draw(/** @type {string[][]} */ rows, /** @type {string[]} */ texts, /** @type {string[]} */ marks,
+                /** @type {number[]} */ changed) {
+    const columns = columnsOf(texts, rows);
+    const layout = JSON.stringify(columns);
+    const redrawn = layout === drawnColumns ? changed : rows.map((_, y) => y);
+    drawnColumns = layout;
+    for (const y of redrawn) table.draw(y, cellsOf(rows[y], y, columns), y === columns?.heading, marks[y]);
   }
   term.onWriteParsed(update);
 
@@ -180,12 +184,6 @@ export function attachReader(term) {
   };
 }
 
-// A row's words with what only its colour says: a warning's blink before them, a mark after.
-function withColour(/** @type {string} */ text, /** @type {string | undefined} */ mark) {
-  if (!text || !mark) return text;
-  return mark === 'warning' ? `Warning: ${text}` : `${text}, ${mark}`;
-}
-
 // What each row shows only by its colour or blink, in words: on the shipyard's list the package
 // fitted (drawn in green), on the buy list an empty lot (in red), anywhere a blinking warning.
 function colourWords(/** @type {Terminal} */ term, /** @type {string} */ name) {
@@ -214,18 +212,26 @@ const isStatus = (/** @type {string} */ text) => /^Account: /.test(text);
 // A new screen with a table of numbered rows: its title, its prompt and a summary (how many
 // rows, their columns, the rows marked by colour), then the status row if it changed; null for
 // any other screen.
-function summarised(/** @type {Terminal} */ term, /** @type {string[]} */ texts, /** @type {string[]} */ marks,
-                    /** @type {string[]} */ lines) {
-  const numbered = texts.map((_, y) => y).filter((y) => /^\d+[.,]? /.test(texts[y]));
-  if (numbered.length < kTableRows) return null;
+function summarised(/** @type {Terminal} */ term, /** @type {string[][]} */ rows, /** @type {string[]} */ texts,
+                    /** @type {string[]} */ marks, /** @type {string[]} */ lines) {
+  const numbered = texts.map((_, y) => y).filter((y) => isNumbered(texts[y]));
+  const columns = columnsOf(texts, rows);
+  if (numbered.length < kTableRows || !columns) return null;
   const title = texts.find((text) => text !== '') || '';
-  const heading = texts.slice(0, numbered[0]).filter((text) => text !== '').pop();
+  const headings = columns.heading < 0 ? [] : cellsOf(rows[columns.heading], columns.heading, columns)
+      .map(({text}) => text).filter((text) => text !== '');
   const prompt = promptOf(term, texts);
   const marked = numbered.filter((y) => marks[y]).map((y) => withColour(texts[y], marks[y]));
   const status = lines.filter((line) => isStatus(line));
-  const columns = heading && heading !== title ? ` of ${heading}` : '';
-  return [title, ...(prompt ? [`${prompt}.`] : []), `${numbered.length} rows${columns}`, ...marked,
+  const of = headings.length ? ` of ${headings.join(', ')}` : '';
+  return [title, ...(prompt ? [`${prompt}.`] : []), `${numbered.length} rows${of}`, ...marked,
     `${kReadAllKey} reads them all`, ...status];
+}
+
+// `lines` with `line` added before `prompt`, or last where they do not hold it.
+function beforePrompt(/** @type {string[]} */ lines, /** @type {string} */ line, /** @type {string} */ prompt) {
+  const at = prompt ? lines.indexOf(prompt) : -1;
+  return at < 0 ? [...lines, line] : [...lines.slice(0, at), line, ...lines.slice(at)];
 }
 
 // The prompt where the game waits for an answer, when it asks something ("...: ", "(Y/N)",
@@ -280,36 +286,18 @@ function screenAndCursor(/** @type {Terminal} */ term, /** @type {string[][]} */
   return [title || 'The board is empty', ...(prompt ? [prompt] : [])];
 }
 
-// A row's text as it is best said: abbreviations and symbols in words.
-function spoken(/** @type {string} */ text) {
-  return kSpoken.reduce((said, [pattern, words]) => said.replace(pattern, words), text);
-}
-
-// The rows, as a list laid over the screen's rows, and the log of announcements.
+// The board's table laid over the screen (reader-board.js), and the log of announcements.
 function createRendering(/** @type {Terminal} */ term) {
   const reader = document.createElement('div');
   reader.className = 'reader';
-  const list = document.createElement('div');
-  list.setAttribute('role', 'list');
-  list.setAttribute('aria-label', 'The board');
-  const items = [];
-  for (let y = 0; y < term.rows; ++y) {
-    const item = document.createElement('div');
-    item.setAttribute('role', 'listitem');
-    item.className = 'reader-row';
-    item.style.top = `${(100 * y) / term.rows}%`;
-    item.style.height = `${100 / term.rows}%`;
-    item.hidden = true;
-    items.push(item);
-  }
-  list.append(...items);
+  const table = createBoardTable(reader, term.rows, term.cols);
   const log = document.createElement('div');
   log.className = 'reader-log';
   log.setAttribute('role', 'log');
   log.setAttribute('aria-label', 'What changed on the board');
-  reader.append(list, log);
+  reader.append(log);
   screenOf(term).appendChild(reader);
-  return {items, log};
+  return {table, log};
 }
 
 function readRows(/** @type {Terminal} */ term) {
@@ -327,40 +315,6 @@ function readRows(/** @type {Terminal} */ term) {
   return rows;
 }
 
-// The row's words as a reader says them: no frames, a pause between its stretches of text.
-function rowText(/** @type {string[]} */ cells) {
-  return changedText([], cells);
-}
-
-// The stretches of text on a row: words separated by single spaces. Two spaces or a frame
-// character part them (columns of a table, a label and its value, a pop-up and the row under
-// it).
-function segments(/** @type {string[]} */ cells) {
-  /** @type {{start: number, end: number, text: string}[]} */
-  const found = [];
-  const gap = (/** @type {string} */ c) => c === ' ' || kFrame.test(c);
-  for (let x = 0; x < cells.length;) {
-    if (gap(cells[x])) { ++x; continue; }
-    let end = x + 1;
-    while (end < cells.length &&
-           (!gap(cells[end]) || (cells[end] === ' ' && end + 1 < cells.length && !gap(cells[end + 1])))) {
-      ++end;
-    }
-    found.push({start: x, end, text: cells.slice(x, end).join('')});
-    x = end;
-  }
-  return found;
-}
-
-// The stretches of the new row in which any cell changed, whole: a notice or a pop-up's text
-// without the row around it, a changed title with its unchanged words. A comma parts them (a
-// pause between a table's columns) unless the first ends in a stop of its own.
-function changedText(/** @type {string[]} */ before, /** @type {string[]} */ cells) {
-  return segments(cells)
-      .filter(({start, end}) => cells.slice(start, end).some((c, i) => c !== (before[start + i] || ' ')))
-      .map(({text}) => spoken(text))
-      .reduce((said, text) => (said === '' ? text : `${said}${/[.,:;!?]$/.test(said) ? '' : ','} ${text}`), '');
-}
 
 // The characters a write added to a row that it otherwise left alone, left to right; null
 // when it changed more than a few characters.

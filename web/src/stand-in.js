@@ -4,10 +4,14 @@
 // space left (fit.js), as CSS properties that page.css's stand-in reads. A classic script in
 // the page's head, which every browser runs before it paints; the build makes it a file of its
 // own. Once the text is on screen, it asks for what the game needs besides the page's own
-// files (first-paint.js).
+// files (first-paint.js); a screen reader hears that the game loads only if it still does a
+// moment later (the stand-in goes once the game draws, and a quick load says nothing).
 import {afterFirstPaint} from './first-paint.js';
 import {boardAt, boardFontFor} from './fit.js';
 import {reserveRoom} from './keypad-layout.js';
+
+// How long a load may take before a screen reader is told of it.
+const kLoadingSaidAfter = 1000;
 
 // The board's space: the window less the footer, and less the key pad where it shows at once.
 const room = reserveRoom();
@@ -32,3 +36,8 @@ afterFirstPaint(() => {
     document.head.append(link);
   }
 });
+
+setTimeout(() => {
+  const status = document.querySelector('#loading .loading-status');
+  if (status) status.textContent = 'Loading the game…';
+}, kLoadingSaidAfter);

@@ -158,7 +158,7 @@ const pageCases = [
       check(frame.fg === 2 && frame.bold && frame.bg === 0,
             `the status frame is not bold green on black: ${JSON.stringify(frame)}`);
       // Screen readers find the board's rows as text.
-      check(await t.waitUntil(() => (document.querySelector('.reader [role=list]')
+      check(await t.waitUntil(() => (document.querySelector('.reader [role=table]')
                                          ?.textContent || '').includes('Welcome to Sol'), kTimeout),
             'the accessibility tree lacks the menu');
     },

@@ -4,8 +4,9 @@
 // has said what the step expects and speech is quiet, then checks the step's utterances: each
 // screen's rows in order, each notice said, the rules read on F1 and nothing replayed after
 // them, and the keys reaching the game after a visit to browse mode, after a say-all cut short
-// and after "New game"; the fitted engine said, a long table by its prompt first, a rejected
-// offer's demand and prompt said again.
+// and after "New game"; the fitted engine said, a long table by its prompt first and moved
+// through by row and column, a notice right after the pop-up before it, a rejected offer's
+// demand and prompt said again.
 //   node web/tests/screenreader.mjs        (CTest: screenreader.orca, label screenreader)
 import {mkdtemp, rm} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
@@ -171,11 +172,12 @@ async function play(t) {
   said = await t.step('the buy screen in full', ['F4'], saysAll('Ammunition'));
   await t.expectRowsInOrder('the buy screen in full', said);
 
-  // The purchase's thanks with the status, then the menu again: its title only (the status was
-  // said with the thanks), not its nine commands.
-  said = await t.step('a purchase', ['3'], saysAll('Welcome to Sol'));
-  check(said.some((text) => text.includes('Thank you for your purchase') && text.includes('1 of 20 bays')),
-        `no thanks and status said: ${JSON.stringify(said)}`);
+  // The purchase's thanks, then the menu again: its title and the new status, not its nine
+  // commands.
+  said = await t.step('a purchase', ['3'], saysAll('Welcome to Sol', '1 of 20 bays'));
+  check(said.includes('Thank you for your purchase!') &&
+        said.some((text) => text.startsWith('Welcome to Sol') && text.includes('1 of 20 bays')),
+        `no thanks, or no status with the menu: ${JSON.stringify(said)}`);
   check(!said.some((text) => text.includes('Sell Cargo')), `the menu is read again in full: ${JSON.stringify(said)}`);
   check(said.filter((text) => text.includes('1 of 20 bays')).length === 1, `the status is said twice: ${JSON.stringify(said)}`);
 
@@ -205,6 +207,23 @@ async function play(t) {
   said = await t.step('the star map in full', ['F4'], saysAll('Gliese 876'));
   await t.expectRowsInOrder('the star map in full', said);
   check(said.some((text) => /292 degrees/.test(text)), `directions are not said in degrees: ${JSON.stringify(said)}`);
+  // The star map as a table, in browse mode: down its first column to Alpha Centauri's row,
+  // across to its distance under the column's heading, and down that column to the next star's.
+  await t.mode('focus', 'the star map');
+  t.desktop.key('Insert+a');
+  await t.mode('browse', 'Orca+A on the star map');
+  said = await t.step('the board\'s table', ['t'], saysAll('Starports'));
+  check(said.some((text) => text.startsWith('table with')), `the board is not a table: ${JSON.stringify(said)}`);
+  await t.step('the table\'s headings', ['alt+shift+Down'], saysAll('No. column header'));
+  await t.step('the table\'s first row', ['alt+shift+Down'], saysAll('1.'));
+  await t.step('the table\'s second row', ['alt+shift+Down'], saysAll('2.'));
+  for (const heading of ['Name', 'Trade Class']) await t.step(`the column ${heading}`, ['alt+shift+Right'], saysAll(heading));
+  said = await t.step('the column Distance', ['alt+shift+Right'], saysAll('Distance'));
+  check(said.some((text) => text.startsWith('4.364')), `Alpha Centauri's distance is not said: ${JSON.stringify(said)}`);
+  said = await t.step('down the column Distance', ['alt+shift+Down'], saysAll('12.993'));
+  check(!said.some((text) => /Sirius|Distance/.test(text)), `moving down a column says more than its cell: ${JSON.stringify(said)}`);
+  await t.step('focus mode on the star map', ['Insert+a'], saysAll('Focus mode'));
+  await t.mode('focus', 'Orca+A on the star map');
   said = await t.step('the destination', ['2', 'Return'], saysAll('Press any key to enter Alpha Centauri'));
   check(said.some((text) => text.includes('Entered 2')), `the destination is not read back: ${JSON.stringify(said)}`);
   await t.expectRowsInOrder('the Arrival Report', said);
@@ -248,8 +267,13 @@ async function strike(t) {
   await t.waitScreen(14, 'Q');
   await t.step('the menu', [], saysAll('Welcome to Sol'));
   await t.step('the buy screen', ['b'], saysAll('Select lot to purchase by number'));
+  // The strike's notice right after the thanks, not behind the status they brought: that is said
+  // with the negotiation.
   let said = await t.step('a purchase and a strike', ['1'], saysAll('Enter your counter-offer'));
-  check(said.some((text) => text.includes('The crew has gone on strike!')), `no strike said: ${JSON.stringify(said)}`);
+  const thanks = said.indexOf('Thank you for your purchase!');
+  check(thanks >= 0 && said[thanks + 1] === 'The crew has gone on strike!' &&
+        said.some((text) => text.startsWith('Salary Negotiatron') && text.includes('1 of 20 bays')),
+        `the thanks, the strike and the status are not said in order: ${JSON.stringify(said)}`);
   said = await t.step('a rejected offer', ['1', 'Return'],
                       saysAll('The crew is asking for a pay rate of 1,500,000 credits', 'Enter your counter-offer'));
   const at = (part) => said.join(' ').indexOf(part);

@@ -163,14 +163,19 @@ export const loadingCases = [
       check(shown.fontSize >= 10 && shown.box.width > 640 && shown.box.right <= 1280 && shown.box.bottom <= 800,
             `the stand-in is not readable in the window: ${JSON.stringify(shown)}`);
       check(shown.written === '', 'the game drew before its WebAssembly arrived');
+      // A screen reader hears of the load once it has lasted a moment, and once.
+      await page.waitForFunction(() => document.querySelector('#loading [role=status]')?.textContent === 'Loading the game…',
+                                 {timeout: kTimeout});
       const tree = JSON.stringify(await page.accessibility.snapshot());
-      check(tree.includes('Loading the game'), 'the loading line is not in the accessibility tree');
+      check(tree.split('Loading the game').length === 2, `the loading line is not read once: ${tree}`);
       const standIn = (await page.evaluate(() => document.querySelector('#loading pre').textContent)).split('\n');
 
       release();
       await introductionDrawn(page);
       check(await page.evaluate(() => document.getElementById('loading') === null),
             'the stand-in is left behind after the game drew');
+      check(!JSON.stringify(await page.accessibility.snapshot()).includes('Loading the game'),
+            'the loading line is still read after the game drew');
       const drawn = await page.evaluate(() => {
         const buffer = window.quentharTerminal.buffer.active;
         return Array.from({length: 25}, (_, y) => buffer.getLine(y).translateToString(false));

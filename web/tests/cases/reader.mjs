@@ -25,14 +25,14 @@ function opening(row) {
 // What was read, with the pauses between a row's columns left out.
 const unpaused = (text) => text.replace(/,(?= )/g, '');
 
-// The page's accessibility tree: every text it exposes, the rows of its first list, and each
-// live region's role and texts, a text node a line.
+// The page's accessibility tree: every text it exposes, each table's rows (a row's cells, each
+// with its role and text), and each live region's role and texts, a text node a line.
 async function accessibility(t) {
   const client = await t.page.createCDPSession();
   try {
     const {nodes} = await client.send('Accessibility.getFullAXTree');
     const byId = new Map(nodes.map((node) => [node.nodeId, node]));
-    const read = {texts: [], lists: [], live: []};
+    const read = {texts: [], tables: [], live: []};
     const textOf = (node) => (node.role?.value === 'StaticText' && !node.ignored ? [node.name.value] : [])
         .concat(...(node.childIds || []).map((id) => byId.get(id)).filter(Boolean).map(textOf));
     const walk = (node, inLive) => {
@@ -44,9 +44,10 @@ async function accessibility(t) {
           read.live.push({role: node.role?.value, texts: textOf(node)});
           inLive = true;
         }
-        if (node.role?.value === 'list') {
-          read.lists.push((node.childIds || []).map((id) => byId.get(id))
-                              .filter((item) => item && !item.ignored).map((item) => textOf(item).join('')));
+        if (node.role?.value === 'table') {
+          const children = (parent) => (parent.childIds || []).map((id) => byId.get(id)).filter((child) => child && !child.ignored);
+          read.tables.push(children(node).filter((row) => row.role?.value === 'row')
+                               .map((row) => children(row).map((cell) => ({role: cell.role?.value, text: textOf(cell).join('')}))));
         }
       }
       for (const id of node.childIds || []) walk(byId.get(id), inLive);
@@ -57,6 +58,9 @@ async function accessibility(t) {
     await client.detach();
   }
 }
+
+// The board's rows as read, a row's cells one after the other.
+const rowTexts = (read) => read.tables[0].map((cells) => cells.map(({text}) => text).filter((text) => text !== '').join(' '));
 
 // The lines a live region gained: what follows the longest stretch of the old lines that the
 // new ones begin with (the oldest lines may have been dropped).
@@ -93,7 +97,7 @@ async function press(t, keys, shown) {
 function rowPlaces() {
   const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
   const height = screen.height / 25;
-  return [...document.querySelectorAll('.reader [role=list] > [role=listitem]')].map((item, y) => {
+  return [...document.querySelectorAll('.reader [role=table] > [role=row]')].map((item, y) => {
     const box = item.getBoundingClientRect();
     return {y, shown: !item.hidden, text: item.textContent,
             inside: box.height > 0.5 * height && box.top >= screen.top + y * height - 1 &&
@@ -107,15 +111,16 @@ function rowPlaces() {
 function expectClean({read, after, places}) {
   const framed = read.texts.filter((text) => kFrame.test(text));
   check(framed.length === 0, `frames are read: ${JSON.stringify(framed.slice(0, 3))}`);
-  const said = read.live.flatMap(({texts}) => texts).concat(read.lists.flat());
+  const said = read.live.flatMap(({texts}) => texts).concat(read.tables.flat().flat().map(({text}) => text));
   const spaced = said.filter((text) => / {2}/.test(text));
   check(spaced.length === 0, `runs of spaces are read: ${JSON.stringify(spaced.slice(0, 3))}`);
   const symbols = said.filter((text) => /[°%]|\bcr\.|\byrs\.| \/ /.test(text));
   check(symbols.length === 0, `symbols are read as they are drawn: ${JSON.stringify(symbols.slice(0, 3))}`);
   const rows = after.filter((row) => spoken(row) !== '');
-  check(read.lists.length === 1, `${read.lists.length} lists of rows are read`);
-  check(read.lists[0].length === rows.length && rows.every((row, y) => unpaused(read.lists[0][y]).startsWith(opening(row))),
-        `the rows read are not the screen's:\n${read.lists[0].join('\n')}\n---\n${rows.join('\n')}`);
+  check(read.tables.length === 1, `${read.tables.length} tables of rows are read`);
+  const read0 = rowTexts(read);
+  check(read0.length === rows.length && rows.every((row, y) => unpaused(read0[y]).startsWith(opening(row))),
+        `the rows read are not the screen's:\n${read0.join('\n')}\n---\n${rows.join('\n')}`);
   const astray = places.filter(({inside}) => !inside);
   check(places.length === rows.length && astray.length === 0,
         `${astray.length} of ${places.length} rows read are not over their screen rows: ` +
@@ -138,6 +143,19 @@ async function atMenu(t) {
   await t.expectText(14, 27, 'Q');
 }
 
+// A position where the first purchase brings a strike: 20,000,000 credits are 40 salaries, the
+// threshold draw 0 strikes, and draw 1000 of roll range 100 asks for 1,500,000 credits.
+const kStrike = 'credits=20000000&roll-range=100&play-script=0,1000&lot=0:4:10:100000:100';
+
+// From the menu, the purchase that brings the strike, to the negotiation's prompt.
+async function toNegotiation(t) {
+  await atMenu(t);
+  await press(t, 'b', [17, 17, 'Select lot to purchase by number: ']);
+  await t.type('1');
+  await t.expectText(6, 10, 'Enter your counter-offer: ', 30000);
+  check(await t.settled(), 'the negotiation does not wait for an offer');
+}
+
 export const readerCases = [
   {
     name: 'reader_star_map',
@@ -148,7 +166,7 @@ export const readerCases = [
       expectClean(map);
       // A long table: its title, its prompt and how many rows of what, not the rows.
       check(JSON.stringify(map.lines) === JSON.stringify([
-        'Starports. Press any key. 11 rows of No. Name, Trade Class, Distance, Direction, Spectral Class. F4 reads them all']),
+        'Starports. Press any key. 11 rows of No., Name, Trade Class, Distance, Direction, Spectral Class. F4 reads them all']),
             `the map is announced as ${JSON.stringify(map.lines)}`);
       // F4: every row the map changed, in reading order, in one announcement; the game sees
       // nothing of it.
@@ -204,7 +222,7 @@ export const readerCases = [
         ['i', [20, 25, 'Press the any key']]]) {
         const step = await press(t, keys, shown);
         expectClean(step);
-        said.push(...step.lines, ...step.read.lists[0]);
+        said.push(...step.lines, ...rowTexts(step.read));
       }
       for (const words of ['0 of 20 bays', '292 degrees', 'Hull Damage: 10 percent', 'Crew Salary: 500,000 credits per year',
         'Total Distance: 0.000 light-years', 'Lease time remaining: 2.000 years', 'Account: 2,000,000 credits']) {
@@ -275,7 +293,7 @@ export const readerCases = [
       expectClean(yard);
       check(yard.lines.length === 1 && yard.lines[0].includes('3. Einsteinium Drive Mk. I, 100c, 220, 3,750,000 credits, fitted.') &&
             !/Ion Drive|Mk. II,/.test(yard.lines[0]), `the shipyard is announced as ${JSON.stringify(yard.lines)}`);
-      const rows = yard.read.lists[0];
+      const rows = rowTexts(yard.read);
       check(rows.filter((row) => row.endsWith(', fitted')).length === 1 && rows.some((row) => row.startsWith('3. Einsteinium') && row.endsWith(', fitted')),
             `the rows do not mark the fitted engine once: ${JSON.stringify(rows)}`);
       await t.type('{Enter}');
@@ -294,13 +312,9 @@ export const readerCases = [
   {
     name: 'reader_prompt_again',
     about: 'an answer entered is read back whole; after "Offer Rejected!" the demand and the prompt are said again',
-    query: 'popup-ms=1300&credits=20000000&roll-range=100&play-script=0,1000&lot=0:4:10:100000:100',
+    query: `popup-ms=1300&${kStrike}`,
     run: async (t) => {
-      await atMenu(t);
-      await press(t, 'b', [17, 17, 'Select lot to purchase by number: ']);
-      await t.type('1');
-      await t.expectText(6, 10, 'Enter your counter-offer: ', 30000);
-      check(await t.settled(), 'the negotiation does not wait for an offer');
+      await toNegotiation(t);
       const rejected = await press(t, '150000{Enter}', [11, 21, 'Offer Rejected!']);
       check(JSON.stringify(rejected.lines) === JSON.stringify(['Entered 150000. Offer Rejected!']),
             `the offer and its refusal are announced as ${JSON.stringify(rejected.lines)}`);
@@ -315,7 +329,7 @@ export const readerCases = [
   },
   {
     name: 'reader_status_once',
-    about: 'after a purchase the status is said with the thanks and not again with the menu',
+    about: 'after a purchase the thanks are said alone and the status once, with the menu',
     query: 'popup-ms=300',
     run: async (t) => {
       await atMenu(t);
@@ -326,9 +340,63 @@ export const readerCases = [
       check(await t.settled(), 'the menu does not come back');
       const log = logOf(await accessibility(t)).texts;
       const thanks = log.findIndex((line) => line.startsWith('Thank you for your purchase!'));
-      check(thanks >= 0 && log[thanks].includes('1 of 20 bays'), `the thanks are said as ${JSON.stringify(log)}`);
-      check(JSON.stringify(log.slice(thanks + 1)) === JSON.stringify(['Welcome to Sol']),
-            `after the thanks: ${JSON.stringify(log.slice(thanks + 1))}`);
+      check(thanks >= 0 && log[thanks] === 'Thank you for your purchase!', `the thanks are said as ${JSON.stringify(log)}`);
+      const after = log.slice(thanks + 1);
+      check(after.length === 1 && /^Welcome to Sol\. Account: [\d,]+ credits, Time: 0\.003 years, 1 of 20 bays$/.test(after[0]),
+            `after the thanks: ${JSON.stringify(after)}`);
+    },
+  },
+  {
+    name: 'reader_strike_notice_first',
+    about: 'the strike notice follows the thanks at once; the status they brought is said with the negotiation',
+    query: `popup-ms=300&${kStrike}`,
+    run: async (t) => {
+      await toNegotiation(t);
+      const log = logOf(await accessibility(t)).texts;
+      const thanks = log.findIndex((line) => line.startsWith('Thank you for your purchase!'));
+      const after = log.slice(thanks);
+      check(thanks >= 0 && after.length === 3 && after[0] === 'Thank you for your purchase!' &&
+            after[1] === 'The crew has gone on strike!' && after[2].startsWith('Salary Negotiatron 5000.') &&
+            after[2].endsWith('1,500,000 credits. Account: 19,900,000 credits, Time: 0.003 years, 1 of 20 bays. Enter your counter-offer:'),
+            `the purchase and the strike are said as ${JSON.stringify(after)}`);
+    },
+  },
+  {
+    name: 'reader_table_columns',
+    about: 'a list of numbered rows is a table of its columns under their headings; other rows are their stretches of text',
+    query: 'engine=2',
+    run: async (t) => {
+      await atMenu(t);
+      const map = await press(t, 'm', [20, 27, 'Press any key']);
+      expectClean(map);
+      const rows = map.read.tables[0];
+      const heading = rows.find((cells) => cells[0].role === 'columnheader');
+      const names = heading?.map(({text}) => text);
+      check(JSON.stringify(names) === JSON.stringify(['No.', 'Name', 'Trade Class', 'Distance', 'Direction', 'Spectral Class']) &&
+            heading.every(({role}) => role === 'columnheader'), `the map's headings are ${JSON.stringify(heading)}`);
+      const stars = rows.filter((cells) => /^\d+$/.test(cells[0].text));
+      const distance = names.indexOf('Distance');
+      // Each star's distance under "Distance", as the screen shows it in that column.
+      const top = map.after.find((row) => row.includes('Distance'));
+      const [from, to] = [top.indexOf('Distance'), top.indexOf('Direction')];
+      const shown = map.after.filter((row) => /^│ \d+ /.test(row)).map((row) => row.slice(from, to).trim());
+      check(stars.length === 11 && stars.every((cells, i) => cells.length === names.length && cells[distance].text === shown[i]),
+            `the column under "Distance" is ${JSON.stringify(stars.map((cells) => cells[distance]?.text))}, shown ${JSON.stringify(shown)}`);
+      const status = rows[rows.length - 1].map(({text}) => text);
+      check(JSON.stringify(status) === JSON.stringify(['Account: 2,000,000 credits', 'Time: 0.000 years', '0 of 20 bays']),
+            `the status row's cells are ${JSON.stringify(status)}`);
+      await t.type(' ');
+      await atMenu(t);
+      // A heading of two words over two columns ("Tonnage Price") is parted where they are; the
+      // fitted package's mark ends its row.
+      const yard = await press(t, 'u', [17, 17, 'Which upgrade would you like: ']);
+      const packages = yard.read.tables[0];
+      const yardHeading = packages.find((cells) => cells[0].role === 'columnheader')?.map(({text}) => text);
+      check(JSON.stringify(yardHeading) === JSON.stringify(['No.', 'Description', 'Speed', 'Tonnage', 'Price']),
+            `the shipyard's headings are ${JSON.stringify(yardHeading)}`);
+      const fitted = packages.find((cells) => cells[0].text === '3.')?.map(({text}) => text);
+      check(JSON.stringify(fitted) === JSON.stringify(['3.', 'Einsteinium Drive Mk. I', '100c', '220', '3,750,000 credits, fitted']),
+            `the fitted package's cells are ${JSON.stringify(fitted)}`);
     },
   },
 ];
