@@ -7,15 +7,15 @@
 import {changedText, segments, spoken, withColour} from './reader-text.js';
 
 /**
- * A list of numbered rows on the screen: the rows from `first` to `last`, the row of its
- * heading (-1 where it has none) and the column where each of its columns begins.
- * @typedef {{first: number, last: number, heading: number, starts: number[]}} Columns
+ * A list of numbered rows on the screen: its `numbered` rows, from `first` to `last`, the row of
+ * its heading (-1 where it has none) and the column where each of its columns begins.
+ * @typedef {{numbered: number[], first: number, last: number, heading: number, starts: number[]}} Columns
  */
 
 /** @typedef {{start: number, end: number, text: string}} Cell */
 
 // A row of such a list begins with its number ("1.", "1,", "1" before a gap).
-export const isNumbered = (/** @type {string} */ text) => /^\d+[.,]? /.test(text);
+const isNumbered = (/** @type {string} */ text) => /^\d+[.,]? /.test(text);
 
 /**
  * The list of numbered rows among the screen's rows (`texts` as read, `rows` their characters),
@@ -32,7 +32,7 @@ export function columnsOf(texts, rows) {
   const title = texts.findIndex((text) => text !== '');
   let heading = first - 1;
   while (heading > title && texts[heading] === '') --heading;
-  return {first, last: numbered[numbered.length - 1], heading: heading > title ? heading : -1,
+  return {numbered, first, last: numbered[numbered.length - 1], heading: heading > title ? heading : -1,
           starts: segments(rows[first]).map(({start}) => start)};
 }
 

@@ -11,7 +11,7 @@
 // says what it waits for; the status a pop-up brings is said with the screen after it.
 import './reader.css';
 import {screenOf} from './board.js';
-import {cellsOf, columnsOf, createBoardTable, isNumbered} from './reader-board.js';
+import {cellsOf, columnsOf, createBoardTable} from './reader-board.js';
 import {changedText, kFrame, rowText, withColour} from './reader-text.js';
 
 /** @typedef {import('@xterm/xterm').Terminal} Terminal */
@@ -94,7 +94,8 @@ export function attachReader(term) {
     if (changed.length === 0) return;
     const newScreen = changed.length >= kNewScreenRows;
     if (newScreen) baseline = rows.map((cells) => cells.join(''));
-    draw(rows, texts, marks, changed);
+    const columns = columnsOf(texts, rows);
+    draw(rows, marks, changed, columns);
     const over = kOverScreens.has(screen);
     const said = (/** @type {number} */ y, /** @type {string} */ text) => withColour(text, marks[y]);
     /** @type {string[]} */
@@ -125,7 +126,7 @@ export function attachReader(term) {
     let announced = lines;
     if (newScreen) {
       const brief = kReturningScreens.has(screen) ? briefly(texts, lines, readBefore, statusSaid) : lines;
-      announced = brief !== lines ? brief : summarised(term, rows, texts, marks, lines) || lines;
+      announced = brief !== lines ? brief : summarised(term, rows, texts, marks, lines, columns) || lines;
     } else if (restored) {
       // The screen is back as it was drawn (a pop-up went): its question again.
       announced = promptAgain(term, texts, under);
@@ -142,9 +143,8 @@ export function attachReader(term) {
   // The board's table: the rows that changed drawn again, and all of them when the screen's
   // list of numbered rows (its columns) changed.
   let drawnColumns = '';
-  function draw(/** @type {string[][]} */ rows, /** @type {string[]} */ texts, /** @type {string[]} */ marks,
-                /** @type {number[]} */ changed) {
-    const columns = columnsOf(texts, rows);
+  function draw(/** @type {string[][]} */ rows, /** @type {string[]} */ marks, /** @type {number[]} */ changed,
+                /** @type {import('./reader-board.js').Columns | null} */ columns) {
     const layout = JSON.stringify(columns);
     const redrawn = layout === drawnColumns ? changed : rows.map((_, y) => y);
     drawnColumns = layout;
@@ -213,10 +213,10 @@ const isStatus = (/** @type {string} */ text) => /^Account: /.test(text);
 // rows, their columns, the rows marked by colour), then the status row if it changed; null for
 // any other screen.
 function summarised(/** @type {Terminal} */ term, /** @type {string[][]} */ rows, /** @type {string[]} */ texts,
-                    /** @type {string[]} */ marks, /** @type {string[]} */ lines) {
-  const numbered = texts.map((_, y) => y).filter((y) => isNumbered(texts[y]));
-  const columns = columnsOf(texts, rows);
-  if (numbered.length < kTableRows || !columns) return null;
+                    /** @type {string[]} */ marks, /** @type {string[]} */ lines,
+                    /** @type {import('./reader-board.js').Columns | null} */ columns) {
+  if (!columns || columns.numbered.length < kTableRows) return null;
+  const {numbered} = columns;
   const title = texts.find((text) => text !== '') || '';
   const headings = columns.heading < 0 ? [] : cellsOf(rows[columns.heading], columns.heading, columns)
       .map(({text}) => text).filter((text) => text !== '');
@@ -259,7 +259,7 @@ function promptAgain(/** @type {Terminal} */ term, /** @type {string[]} */ texts
 function enteredAnswer(/** @type {Terminal} */ term, /** @type {string[][]} */ rows) {
   const cells = rows[term.buffer.active.cursorY];
   if (!cells) return '';
-  const match = /:\s+(\S+)\s*$/.exec(cells.join('').replace(/[\u2500-\u259f]/g, ' '));
+  const match = /:\s+(\S+)\s*$/.exec(cells.map((c) => (kFrame.test(c) ? ' ' : c)).join(''));
   return match ? match[1] : '';
 }
 
